@@ -1,0 +1,66 @@
+// The headless backend: no display, forms live in memory, a virtual clock, and an input driver
+// that acts as a person would. It produces the same messages as the SDL backend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/win/Backend.h"
+
+class TControl;
+
+class THeadlessBackend : public IBackend {
+public:
+    THeadlessBackend();                       // installs itself as the backend
+    ~THeadlessBackend() override;             // uninstalls itself
+
+    void NativeCreate(HWND) override {}
+    void NativeDestroy(HWND) override {}
+    void NativeShow(HWND, bool) override {}
+    void NativeMove(HWND) override {}
+    void NativeActivate(HWND) override {}
+    void Present(HWND, const TRect&) override {}
+    void SetCursorShape(int code) override { FCursor = code; }
+    void SetClipboardText(const std::string& text) override { FClipboard = text; FHasClipboard = true; }
+    std::string GetClipboardText() override { return FClipboard; }
+    bool HasClipboardText() override { return FHasClipboard; }
+    void ClearClipboard() { FClipboard.clear(); FHasClipboard = false; }
+    uint32_t NowMs() override { return FNow; }
+    bool PumpInput(int) override { return true; }
+
+    int CursorShape() const { return FCursor; }
+    // Moves the virtual clock on, delivering every timer tick and caret blink that falls due.
+    void Advance(uint32_t ms);
+
+private:
+    uint32_t FNow = 0;
+    int FCursor = -2;
+    std::string FClipboard;
+    bool FHasClipboard = false;
+};
+
+// Drives input as a person gives it. Positions are client coordinates of `target`, or screen
+// coordinates for the overloads without a control. Every step ends with pending messages and
+// paints dispatched.
+namespace TestInput {
+void KeyDown(int vk);
+void KeyUp(int vk);
+// Press and release; `shift` is a mask of ssShift, ssCtrl, ssAlt held around the key.
+void PressKey(int vk, unsigned shift = 0);
+// Types text (Windows-1252) with the keys a US layout needs: key-down, WM_CHAR, key-up per character.
+void Type(std::string_view text);
+void MoveTo(TControl* target, int x, int y);
+void MoveToScreen(TPoint screen);
+void Press(TControl* target, int x, int y, int button = 0);
+void Release(TControl* target, int x, int y, int button = 0);
+void Click(TControl* target, int x, int y);
+void DoubleClick(TControl* target, int x, int y);
+// Press at one point, move in steps to another, release there.
+void Drag(TControl* target, int x1, int y1, int x2, int y2, int steps = 4);
+void Wheel(TControl* target, int x, int y, int notches);
+void LeaveApp();
+}  // namespace TestInput
+
+// Saves a form's composed picture as PNG.
+bool SaveFormPng(TControl* form, const std::string& path);

@@ -1,0 +1,11 @@
+// The SDL2 backend: one native window per shown form, input translated to the window system's
+// input path, the desktop clipboard in UTF-8 converted at the edge, cursor shapes, the real clock.
+#pragma once
+
+#include <memory>
+
+#include "platform/win/Backend.h"
+
+// Creates and installs the SDL backend; returns nullptr (with a message on stderr) when no
+// display can be opened.
+std::unique_ptr<IBackend> CreateSdlBackend();

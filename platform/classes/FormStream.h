@@ -1,0 +1,45 @@
+// The form description: a text format in the classic shape, its reader and its writer.
+//
+//   object Form1: TForm1
+//     Caption = 'Form1'
+//     Font.Style = [fsBold]
+//     Lines.Strings = (
+//       'alpha'
+//       'beta')
+//     Controls.UnterKomponenten = {
+//       0100000008544B6976...}
+//     OnCreate = FormCreate
+//     object Button1: TButton
+//       ...
+//     end
+//   end
+//
+// Strings: 'it''s' doubles the apostrophe; #13 writes any byte by its code ('a'#13#10'b').
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/classes/Object.h"
+
+// A malformed description: the message names the line and what was expected.
+class EFormError : public Exception {
+public:
+    EFormError(int line, const std::string& what);
+    int Line() const { return FLine; }
+private:
+    int FLine;
+};
+
+// Reads a description whose root object is `root` itself (a form loading its own description):
+// the root's class must match or derive from the described class. Children are created through
+// the class registry, owned by the root, parented by their enclosing object; event names bind to
+// the root's published methods; then every component read gets Loaded(). On error the components
+// created so far are freed and EFormError propagates.
+void ReadComponentRes(std::string_view text, TComponent* root);
+
+// Reads a description into a new root created through the registry with the given owner.
+TComponent* ReadComponent(std::string_view text, TComponent* owner);
+
+// Writes `root` and its children (GetChildren, recursively) back as text.
+std::string WriteComponentRes(TComponent* root);

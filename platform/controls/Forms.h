@@ -1,0 +1,95 @@
+// Forms, the application object and the screen.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/controls/Controls.h"
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TPosition { poDesigned, poDefault, poScreenCenter };
+
+class TForm : public TWinControl {
+    KIV_DECLARE_CLASS(TForm)
+public:
+    explicit TForm(TComponent* AOwner);       // an empty form
+    ~TForm() override;
+
+    // Form resources: a form class that has a stored description reads it in its constructor
+    // with InitInheritedComponent; FormCreate (OnCreate) then runs once the reading is done.
+    void InitInheritedComponent(std::string_view description);
+
+    TCanvas* Canvas() { return FCanvas.get(); }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle s);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle s);
+    bool AutoScroll() const { return FAutoScroll; }
+    void SetAutoScroll(bool v) { FAutoScroll = v; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition p) { FPosition = p; }
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* c);
+    bool Active() const { return FActive; }
+    void Close();
+    // Moves the focus to the next (or previous) tab stop in tab order, wrapping around.
+    void SelectNext(TWinControl* current, bool forward);
+
+    void WndProc(TMessage& msg) override;
+    void Loaded() override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TNotifyEvent OnClose;
+    TNotifyEvent OnPaint;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void PaintWindow(HDC dc) override;
+    void DoCreate();
+    // Dialog keys (Tab, Shift+Tab) are offered to the form before the focused control gets them.
+    virtual bool DialogKey(WORD key, TShiftState shift);
+    std::unique_ptr<TCanvas> FCanvas;
+private:
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    TFormStyle FFormStyle = TFormStyle::fsNormal;
+    bool FAutoScroll = true;
+    TPosition FPosition = TPosition::poDesigned;
+    TWinControl* FActiveControl = nullptr;
+    bool FActive = false;
+    bool FCreated = false;
+    friend class TApplication;
+};
+
+class TApplication : public TComponent {
+    KIV_DECLARE_CLASS(TApplication)
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+    void Initialize();
+    // Creates a form of class F owned by the application; the first one becomes the main form.
+    template <class F>
+    void CreateForm(F*& ref) {
+        ref = new F(this);
+        AddForm(ref);
+    }
+    void AddForm(TForm* form);
+    TForm* MainForm() const { return FMainForm; }
+    // Shows the main form and runs the message loop until it closes or Terminate is called.
+    // An exception escaping a handler is reported on standard error and the loop goes on.
+    void Run();
+    void ProcessMessages();                   // pending input, posted messages, timers, paints
+    void Terminate() { FTerminated = true; }
+    bool Terminated() const { return FTerminated; }
+    void HandleException(const std::exception& e);
+    std::string Title;
+private:
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+};
+
+extern TApplication* Application;            // created by Initialize-time code (the entry point)

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures (once) and builds one build type: `normal` (gcc, build/) or `asan` (clang with
+# AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer targets, build-asan/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind=${1:-normal}
+case "$kind" in
+  normal) dir=build; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc) ;;
+  asan)   dir=build-asan; args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+                                -DKIV_SANITIZE=ON -DKIV_FUZZ=ON -DKIV_BENCH=OFF) ;;
+  *) echo "usage: $0 [normal|asan]" >&2; exit 2 ;;
+esac
+
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S . -B "$dir" -G Ninja "${args[@]}"
+fi
+cmake --build "$dir" --parallel "$(nproc)"
