@@ -71,6 +71,11 @@ bool QuitPosted();
 // Milliseconds until the next timer or caret blink is due (-1: nothing pending), for the input wait.
 int MillisecondsUntilNextEvent();
 
+// Called before a key message (WM_KEYDOWN, WM_CHAR, ...) goes to the focused window; answering
+// true consumes it. The component model installs one to offer dialog keys (Tab) to the form first.
+using TKeyPreview = bool (*)(HWND focus, TMessage& msg);
+void SetKeyPreview(TKeyPreview hook);
+
 HWND SetFocus(HWND wnd);                                 // WM_KILLFOCUS to the old, then WM_SETFOCUS
 HWND GetFocus();
 HWND SetActiveWindow(HWND topLevel);                     // WM_ACTIVATE (WA_INACTIVE 0 / WA_ACTIVE 1)

@@ -1,0 +1,4 @@
+// Registers the highlighting components with the class registry.
+#pragma once
+
+void RegisterHighlightClasses();

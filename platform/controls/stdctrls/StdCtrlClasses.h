@@ -1,0 +1,4 @@
+// Registers the standard controls with the class registry.
+#pragma once
+
+void RegisterStdCtrlClasses();
