@@ -1,0 +1,345 @@
+// The form designer control, its colour set and its element list with the element stream.
+#include "components/designer/KivEditor.h"
+
+#include <string>
+
+#include "platform/classes/ClassInfo.h"
+
+KIV_IMPLEMENT_CLASS(TKivColors, TPersistent, [](TPropBuilder<TKivColors>& p) {
+    p.Color("Standard", [](TKivColors& c) { return c.FStandard; }, [](TKivColors& c, int64_t v) { c.FStandard = static_cast<TColor>(v); });
+    p.Color("StandardText", [](TKivColors& c) { return c.FStandardText; }, [](TKivColors& c, int64_t v) { c.FStandardText = static_cast<TColor>(v); });
+    p.Color("Button", [](TKivColors& c) { return c.FButton; }, [](TKivColors& c, int64_t v) { c.FButton = static_cast<TColor>(v); });
+    p.Color("ButtonText", [](TKivColors& c) { return c.FButtonText; }, [](TKivColors& c, int64_t v) { c.FButtonText = static_cast<TColor>(v); });
+    p.Color("Edit", [](TKivColors& c) { return c.FEdit; }, [](TKivColors& c, int64_t v) { c.FEdit = static_cast<TColor>(v); });
+    p.Color("edittext", [](TKivColors& c) { return c.Fedittext; }, [](TKivColors& c, int64_t v) { c.Fedittext = static_cast<TColor>(v); });
+})
+
+KIV_IMPLEMENT_CLASS(TKivEditorObjekte, TPersistent)
+
+KIV_IMPLEMENT_CLASS(TKivEditor, TCustomControl, [](TPropBuilder<TKivEditor>& p) {
+    p.Object("Controls", [](TKivEditor& e) { return e.Controls(); });
+    p.Object("Colors", [](TKivEditor& e) { return e.Colors(); });
+    p.Event<TNotifyEvent>("OnTimer", [](TKivEditor& e) -> TNotifyEvent& { return e.OnTimer; });
+    p.Event<TObjectClick>("OnObjectEnter", [](TKivEditor& e) -> TObjectClick& { return e.OnObjectEnter; });
+    p.Event<TObjectClick>("OnObjectClick", [](TKivEditor& e) -> TObjectClick& { return e.OnObjectClick; });
+})
+
+namespace {
+
+// Bytes of a class name for an error message: printable ASCII as it is, other bytes as #nn.
+std::string Printable(const AnsiString& s) {
+    std::string out;
+    for (unsigned char ch : s) {
+        if (ch >= 32 && ch < 127)
+            out += static_cast<char>(ch);
+        else
+            out += "#" + std::to_string(ch);
+    }
+    return out;
+}
+
+// Points an element at another canvas slot for one call and restores it however the call ends.
+class TCanvasRedirect {
+public:
+    TCanvasRedirect(TKivControl& element, TCanvasSlot* slot) : FElement(element), FSaved(element.FCanvasRef) {
+        element.FCanvasRef = slot;
+    }
+    ~TCanvasRedirect() { FElement.FCanvasRef = FSaved; }
+    TCanvasRedirect(const TCanvasRedirect&) = delete;
+    TCanvasRedirect& operator=(const TCanvasRedirect&) = delete;
+private:
+    TKivControl& FElement;
+    TCanvasSlot* FSaved;
+};
+
+}  // namespace
+
+// ---- TKivEditorObjekte ----
+
+TKivEditorObjekte::TKivEditorObjekte(TKivEditor* editor) : FEditor(editor) {}
+
+TKivEditorObjekte::~TKivEditorObjekte() { Clear(); }
+
+void TKivEditorObjekte::Clear() {
+    for (auto& element : FObjects)
+        element.reset();
+    FObjects.clear();
+}
+
+TKivControl* TKivEditorObjekte::Objects(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return FObjects[static_cast<size_t>(index)].get();
+}
+
+void TKivEditorObjekte::DefineProperties(TFiler& filer) {
+    filer.DefineBinaryProperty(
+        "UnterKomponenten", [this](TStream& s) { LoadObjects(s); }, [this](TStream& s) { SaveObjects(s); }, true);
+}
+
+void TKivEditorObjekte::LoadObjects(TStream& stream) {
+    RegisterClasses({&TKivControl::StaticClass(), &TKivEdit::StaticClass(), &TKivLabel::StaticClass(),
+                     &TKivButton::StaticClass(), &TKivSpinEdit::StaticClass(), &TKivCheckBox::StaticClass()});
+    const int64_t start = stream.Position();
+
+    // An invalid block keeps the elements read before the fault; element 0 is marked as usual.
+    auto fail = [&](const std::string& reason) {
+        if (!FObjects.empty())
+            FObjects.front()->FFocused = true;
+        throw EKivStreamError("element block: " + reason);
+    };
+
+    int32_t count = 0;
+    try {
+        count = ReadStreamInt32(stream);
+    } catch (const EReadError&) {
+        Clear();
+        fail("it ends before the element count");
+    }
+    Clear();
+    if (count < 0)
+        fail("negative element count " + std::to_string(count));
+
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string record =
+            "record " + std::to_string(i) + " at byte " + std::to_string(stream.Position() - start) + ": ";
+        AnsiString name;
+        try {
+            name = ReadShortString(stream, "class name");
+        } catch (const EKivStreamError& e) {
+            fail(record + e.what());
+        } catch (const EReadError&) {
+            fail(record + "the block ends inside the class name slot");
+        }
+        const TClassInfo* info = FindClass(name);
+        if (!info || !info->InheritsFrom(TKivControl::StaticClass()) || !info->CreatePersistent)
+            fail(record + "unknown element class '" + Printable(name) + "'");
+        std::unique_ptr<TPersistent> made(info->CreatePersistent());
+        std::unique_ptr<TKivControl> element(dynamic_cast<TKivControl*>(made.get()));
+        if (!element)
+            fail(record + "unknown element class '" + Printable(name) + "'");
+        made.release();
+        try {
+            element->ReadFrom(stream);
+        } catch (const EKivStreamError& e) {
+            fail(record + e.what());
+        } catch (const EReadError&) {
+            fail(record + "the block ends inside the " + info->Name + " payload");
+        }
+        element->FCanvasRef = FEditor ? FEditor->CanvasSlot() : nullptr;
+        if (FEditor)
+            element->FOnNotify = [editor = FEditor](TObject* sender, int32_t index, uint8_t kind) {
+                editor->ObjectNotify(sender, index, kind);
+            };
+        element->FIndex = i;
+        FObjects.push_back(std::move(element));
+    }
+    if (!FObjects.empty())
+        FObjects.front()->FFocused = true;
+}
+
+void TKivEditorObjekte::SaveObjects(TStream& stream) {
+    WriteStreamInt32(stream, Count());
+    for (const auto& element : FObjects) {
+        WriteShortString(stream, element->ClassName());
+        element->WriteTo(stream);
+    }
+}
+
+void TKivEditorObjekte::PaintAll(TCanvas* canvas) {
+    const TKivColors defaults;
+    const TKivColors& colors = FEditor ? *FEditor->Colors() : defaults;
+    for (size_t i = 0; i < FObjects.size(); ++i) {
+        TKivControl& element = *FObjects[i];
+        TCanvasSlot slot = canvas;
+        TCanvasRedirect redirect(element, &slot);
+        element.Paint(colors.FEdit, colors.FButton, colors.Fedittext, colors.FButtonText, colors.FStandardText);
+    }
+}
+
+// ---- TKivEditor ----
+
+TKivEditor::TKivEditor(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetTabStop(true);
+    SetWidth(150);
+    SetHeight(25);
+    FControls = std::make_unique<TKivEditorObjekte>(this);
+    FColors = std::make_unique<TKivColors>();
+    SetControlStyle(ControlStyle() & ~csDoubleClicks);
+    FCanvasSlot = Canvas();
+}
+
+TKivEditor::~TKivEditor() {
+    FControls.reset();
+    FColors.reset();
+}
+
+void TKivEditor::Loaded() {
+    TCustomControl::Loaded();
+    SetTimer(Handle(), 1, 100, nullptr);
+}
+
+TKivControl* TKivEditor::FocusedElement() const { return FControls ? FControls->Objects(FFocusedObject) : nullptr; }
+
+void TKivEditor::Paint() { Redraw(); }
+
+void TKivEditor::Redraw() {
+    if (!HandleAllocated())
+        return;
+    TBitmap bitmap;
+    bitmap.SetWidth(ClientWidth());
+    bitmap.SetHeight(ClientHeight());
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Brush()->SetColor(FColors->FStandard);
+    canvas->SetFont(Font());
+    canvas->Rectangle(-10, -10, Width() + 10, Height() + 10);
+    FControls->PaintAll(canvas);
+    Canvas()->Draw(0, 0, &bitmap);
+}
+
+bool TKivEditor::FocusObject(int32_t index) {
+    TKivControl* target = FControls->Objects(index);
+    if (!target || !target->FEnabled)
+        return false;
+    if (TKivControl* old = FocusedElement()) {
+        old->FFocused = false;
+        if (auto* edit = dynamic_cast<TKivEdit*>(old))
+            edit->FScroll = 0;
+        else if (auto* spin = dynamic_cast<TKivSpinEdit*>(old))
+            spin->FScroll = 0;
+    }
+    if (OnObjectEnter)
+        OnObjectEnter(this, index);
+    // Looked up again: the handler may have reloaded the list.
+    if (TKivControl* entered = FControls->Objects(index))
+        entered->FFocused = true;
+    FFocusedObject = index;
+    return true;
+}
+
+void TKivEditor::ObjectNotify(TObject*, int32_t index, uint8_t kind) {
+    if (kind == KivNotifyClick && OnObjectClick)
+        OnObjectClick(this, index);
+}
+
+void TKivEditor::WndProc(TMessage& msg) {
+    switch (msg.Msg) {
+    case WM_SETFOCUS: WMSetFocus(); return;
+    case WM_KILLFOCUS: WMKillFocus(); return;
+    case WM_GETDLGCODE: msg.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; return;
+    case WM_KEYDOWN: WMKeyDown(LOWORD(msg.WParam)); return;
+    case WM_KEYUP: WMKeyUp(LOWORD(msg.WParam)); return;
+    case WM_CHAR: WMChar(LOWORD(msg.WParam)); return;
+    case WM_TIMER: WMTimer(); return;
+    case WM_MOUSEMOVE: WMMouseMove(GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)); return;
+    case WM_LBUTTONDOWN: WMLButtonDown(GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)); return;
+    case WM_LBUTTONUP: WMLButtonUp(GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)); return;
+    case CM_MOUSELEAVE: CMMouseLeave(); return;
+    default: TCustomControl::WndProc(msg); return;
+    }
+}
+
+void TKivEditor::WMSetFocus() {
+    if (TKivControl* focused = FocusedElement()) {
+        focused->FFocused = true;
+        Redraw();
+    }
+}
+
+void TKivEditor::WMKillFocus() {
+    if (TKivControl* focused = FocusedElement())
+        focused->FFocused = false;
+    Redraw();
+}
+
+// Tab moves forward through the enabled elements, wrapping round and including the element that
+// had the focus; when none can take it, the key goes to the focused element like any other.
+void TKivEditor::WMKeyDown(WORD key) {
+    if (key == VK_TAB) {
+        if (TKivControl* focused = FocusedElement())
+            focused->FFocused = false;
+        const int32_t from = FFocusedObject;
+        const int32_t last = FControls->Count() - 1;
+        for (int32_t i = from + 1; i <= last; ++i)
+            if (FocusObject(i)) {
+                Redraw();
+                return;
+            }
+        for (int32_t i = 0; i <= from; ++i)
+            if (FocusObject(i)) {
+                Redraw();
+                return;
+            }
+    }
+    if (TKivControl* focused = FocusedElement(); focused && focused->KeyDown(key))
+        Redraw();
+}
+
+void TKivEditor::WMKeyUp(WORD key) {
+    if (TKivControl* focused = FocusedElement(); focused && focused->KeyUp(key))
+        Redraw();
+}
+
+void TKivEditor::WMChar(WORD charCode) {
+    if (TKivControl* focused = FocusedElement(); focused && focused->KeyPress(charCode))
+        Redraw();
+}
+
+void TKivEditor::WMTimer() {
+    if (OnTimer)
+        OnTimer(this);
+    if (TKivControl* focused = FocusedElement(); focused && focused->TimerTick())
+        Redraw();
+}
+
+// The last element under the pointer decides the cursor. Off every element, a pressed focused
+// button comes up again.
+void TKivEditor::WMMouseMove(int16_t x, int16_t y) {
+    SetCursor(crArrow);
+    bool overElement = false;
+    for (int i = 0; i < FControls->Count(); ++i) {
+        TKivControl* element = FControls->Objects(i);
+        if (element->Contains(x, y)) {
+            SetCursor(element->GetCursor(x, y));
+            overElement = true;
+        }
+    }
+    if (overElement)
+        return;
+    if (auto* button = dynamic_cast<TKivButton*>(FocusedElement()); button && button->FPressed) {
+        button->FPressed = false;
+        Redraw();
+    }
+}
+
+void TKivEditor::CMMouseLeave() {
+    if (TKivControl* focused = FocusedElement(); focused && focused->MouseLeave())
+        Redraw();
+}
+
+// The press goes to the earliest enabled element under the pointer, which takes the focus first.
+void TKivEditor::WMLButtonDown(int16_t x, int16_t y) {
+    SetFocus();
+    for (int i = 0; i < FControls->Count(); ++i) {
+        TKivControl* element = FControls->Objects(i);
+        if (element->Contains(x, y) && FocusObject(i)) {
+            if (TKivControl* entered = FControls->Objects(i))
+                entered->MouseDown(x, y);
+            Redraw();
+            return;
+        }
+    }
+}
+
+// The focused element hears every release in the window, over it or not; a release over it is
+// a click.
+void TKivEditor::WMLButtonUp(int16_t x, int16_t y) {
+    if (TKivControl* focused = FocusedElement()) {
+        if (auto* button = dynamic_cast<TKivButton*>(focused))
+            button->FPressed = false;
+        focused->MouseUp(x, y);
+        if (OnObjectClick && focused->Contains(x, y))
+            OnObjectClick(this, FFocusedObject);
+    }
+    Redraw();
+}
