@@ -103,3 +103,4 @@ class EReadError : public EStreamError { using EStreamError::EStreamError; };
 class EClassNotFound : public Exception { using Exception::Exception; };
 class EListError : public Exception { using Exception::Exception; };
 class EInvalidOperation : public Exception { using Exception::Exception; };
+class EComponentError : public Exception { using Exception::Exception; };
