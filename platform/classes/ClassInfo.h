@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/classes/Object.h"
@@ -174,7 +175,9 @@ auto PersistentFactoryOf() -> TPersistent* (*)() {
     }
 
 // The class registry: classes found by name, without regard to letter case.
-void RegisterClass(const TClassInfo& info);              // registering twice does nothing
+// Registering a class twice does nothing; another class of a name already registered raises
+// EInvalidOperation.
+void RegisterClass(const TClassInfo& info);
 void RegisterClasses(std::initializer_list<const TClassInfo*> infos);
 const TClassInfo* FindClass(std::string_view name);      // nullptr when unknown
 const TClassInfo& GetClass(std::string_view name);       // raises EClassNotFound ("Class X not found")

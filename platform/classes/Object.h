@@ -25,6 +25,7 @@ public:                                                                    \
 class TObject {
 public:
     virtual ~TObject() = default;
+    static const TClassInfo& StaticClass();
     virtual const char* ClassName() const { return "TObject"; }
     virtual const TClassInfo& ClassInfo() const;
     // True when this object's class is `info` or derives from it.
@@ -40,6 +41,10 @@ public:
     virtual void Assign(TPersistent* source); // raises EConvertError when the classes do not match
     // Stream hook: declare properties that are not in the property table (DefineBinaryProperty).
     virtual void DefineProperties(TFiler& filer);
+protected:
+    // Assign asks the source to copy itself into `dest` when the destination does not know the
+    // source's class; the base raises EConvertError ("Cannot assign a TX to a TY").
+    virtual void AssignTo(TPersistent* dest);
 };
 
 enum TComponentStateFlag : unsigned { csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16 };
@@ -56,10 +61,19 @@ public:
     TComponent* FindComponent(std::string_view name) const; // among the owned ones, case-insensitive
 
     const AnsiString& Name() const { return FName; }
+    // Raises EComponentError when the name is not an identifier (letters, digits, underscores, not
+    // starting with a digit) or another component of the same owner has it; empty is allowed.
     virtual void SetName(const AnsiString& name);
     unsigned ComponentState() const { return FComponentState; }
+    // Marks this component and everything it owns as being edited rather than run: a form
+    // created so does not read its own stored description. Components inserted later into a
+    // designing owner become designing too.
+    void SetDesigning(bool value);
+    // Marks this component and everything it owns as being destroyed (csDestroying); the
+    // destructor does it first, derived destructors may do it earlier.
+    void Destroying();
 
-    void InsertComponent(TComponent* c);
+    void InsertComponent(TComponent* c);        // raises EComponentError on a name already used
     void RemoveComponent(TComponent* c);
 
     // Called by the form reader once all components of a description are read.
@@ -86,6 +100,8 @@ protected:
     void SetComponentState(unsigned flags, bool on);
 
 private:
+    friend class TReader; // the form reader marks components as loading and reading
+    friend class TWriter;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     AnsiString FName;

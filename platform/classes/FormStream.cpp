@@ -1,0 +1,971 @@
+// The form description: lexer and parser of the text, the reader that builds components from it
+// and the writer that lays a component tree out again.
+#include "platform/classes/FormStream.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/base/NumberText.h"
+#include "platform/base/SysColors.h"
+#include "platform/classes/ClassInfo.h"
+#include "platform/classes/Filer.h"
+#include "platform/classes/Stream.h"
+#include "platform/classes/Strings.h"
+
+EFormError::EFormError(int line, const std::string& what) : Exception("line " + IntToStr(line) + ": " + what), FLine(line) {}
+
+namespace {
+
+// Objects nest no deeper than this, so a hostile description cannot exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+// ---------------------------------------------------------------------------------------------
+// Lexer
+
+enum class TTokenKind { End, Ident, Integer, String, Binary, Symbol };
+
+struct TToken {
+    TTokenKind Kind = TTokenKind::End;
+    int Line = 1;
+    std::string Text;        // identifier, string bytes, binary bytes or the symbol character
+    bool Negative = false;   // integers: sign and magnitude
+    uint64_t Magnitude = 0;
+
+    bool IsIdent(std::string_view word) const { return Kind == TTokenKind::Ident && SameText(Text, word); }
+    bool IsSymbol(char c) const { return Kind == TTokenKind::Symbol && Text[0] == c; }
+};
+
+std::string CharName(unsigned char c) {
+    if (c > 32 && c < 127)
+        return std::string("'") + static_cast<char>(c) + "'";
+    return "character #" + IntToStr(c);
+}
+
+// How a token is named in a message after "found".
+std::string Describe(const TToken& t) {
+    switch (t.Kind) {
+    case TTokenKind::End: return "end of text";
+    case TTokenKind::Ident: return t.Text;
+    case TTokenKind::Integer: return (t.Negative ? "-" : "") + std::to_string(t.Magnitude);
+    case TTokenKind::String: return "a string";
+    case TTokenKind::Binary: return "a binary block";
+    case TTokenKind::Symbol: return "'" + t.Text + "'";
+    }
+    return "?";
+}
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class TLexer {
+public:
+    explicit TLexer(std::string_view text) : FText(text) {}
+
+    const TToken& Peek() {
+        if (!FHasPeek) {
+            FPeek = Scan();
+            FHasPeek = true;
+        }
+        return FPeek;
+    }
+    TToken Next() {
+        Peek();
+        FHasPeek = false;
+        return std::move(FPeek);
+    }
+
+private:
+    std::string_view FText;
+    size_t FPos = 0;
+    int FLine = 1;
+    TToken FPeek;
+    bool FHasPeek = false;
+
+    bool AtEnd() const { return FPos >= FText.size(); }
+    char Cur() const { return FText[FPos]; }
+    char At(size_t pos) const { return pos < FText.size() ? FText[pos] : '\0'; }
+
+    // Steps over blanks and line ends, counting lines (CR LF, LF and a lone CR each end one).
+    void SkipBlanks() {
+        while (!AtEnd()) {
+            char c = Cur();
+            if (c == '\n' || (c == '\r' && At(FPos + 1) != '\n'))
+                ++FLine;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return;
+            ++FPos;
+        }
+    }
+
+    TToken Scan() {
+        SkipBlanks();
+        TToken t;
+        t.Line = FLine;
+        if (AtEnd())
+            return t;
+        char c = Cur();
+        if (IsIdentStart(c)) {
+            size_t start = FPos;
+            while (!AtEnd() && IsIdentChar(Cur()))
+                ++FPos;
+            t.Kind = TTokenKind::Ident;
+            t.Text = std::string(FText.substr(start, FPos - start));
+            return t;
+        }
+        if (IsDigit(c) || c == '$' || ((c == '-' || c == '+') && (IsDigit(At(FPos + 1)) || At(FPos + 1) == '$')))
+            return ScanInteger(t);
+        if (c == '\'' || c == '#')
+            return ScanString(t);
+        if (c == '{')
+            return ScanBinary(t);
+        static constexpr std::string_view kSymbols = "=:.,[]()+";
+        if (kSymbols.find(c) != std::string_view::npos) {
+            ++FPos;
+            t.Kind = TTokenKind::Symbol;
+            t.Text = std::string(1, c);
+            return t;
+        }
+        throw EFormError(FLine, "unexpected " + CharName(static_cast<unsigned char>(c)));
+    }
+
+    TToken& ScanInteger(TToken& t) {
+        t.Kind = TTokenKind::Integer;
+        if (Cur() == '-' || Cur() == '+') {
+            t.Negative = Cur() == '-';
+            ++FPos;
+        }
+        bool hex = !AtEnd() && Cur() == '$';
+        if (hex)
+            ++FPos;
+        size_t start = FPos;
+        uint64_t value = 0;
+        bool overflow = false;
+        while (!AtEnd()) {
+            int d = hex ? HexValue(Cur()) : (IsDigit(Cur()) ? Cur() - '0' : -1);
+            if (d < 0)
+                break;
+            uint64_t base = hex ? 16 : 10;
+            if (value > (UINT64_MAX - static_cast<uint64_t>(d)) / base)
+                overflow = true;
+            else
+                value = value * base + static_cast<uint64_t>(d);
+            ++FPos;
+        }
+        if (FPos == start)
+            throw EFormError(FLine, "expected hexadecimal digits after '$'");
+        if (!AtEnd() && IsIdentChar(Cur()))
+            throw EFormError(FLine, "expected a number, found " + std::string(FText.substr(start, FPos - start + 1)) + "...");
+        if (overflow || value > (t.Negative ? 9223372036854775808u : 9223372036854775807u))
+            throw EFormError(FLine, "integer out of range");
+        t.Magnitude = value;
+        return t;
+    }
+
+    // Quoted pieces and #code pieces written together make one string: 'a'#13#10'b'.
+    TToken& ScanString(TToken& t) {
+        t.Kind = TTokenKind::String;
+        while (!AtEnd() && (Cur() == '\'' || Cur() == '#')) {
+            if (Cur() == '\'') {
+                ++FPos;
+                for (;;) {
+                    if (AtEnd() || Cur() == '\r' || Cur() == '\n')
+                        throw EFormError(FLine, "unterminated string: expected ' before the end of the line");
+                    if (Cur() == '\'') {
+                        if (At(FPos + 1) != '\'')
+                            break;
+                        ++FPos; // a doubled apostrophe stands for one
+                    }
+                    t.Text += Cur();
+                    ++FPos;
+                }
+                ++FPos;
+            } else {
+                ++FPos;
+                bool hex = !AtEnd() && Cur() == '$';
+                if (hex)
+                    ++FPos;
+                size_t start = FPos;
+                unsigned code = 0;
+                while (!AtEnd() && (hex ? HexValue(Cur()) >= 0 : IsDigit(Cur()))) {
+                    code = code * (hex ? 16u : 10u) + static_cast<unsigned>(hex ? HexValue(Cur()) : Cur() - '0');
+                    if (code > 255)
+                        throw EFormError(FLine, "character code out of range: expected 0 to 255 after #");
+                    ++FPos;
+                }
+                if (FPos == start)
+                    throw EFormError(FLine, "expected a character code after #");
+                t.Text += static_cast<char>(code);
+            }
+        }
+        return t;
+    }
+
+    TToken& ScanBinary(TToken& t) {
+        t.Kind = TTokenKind::Binary;
+        ++FPos;
+        int high = -1;
+        for (;;) {
+            SkipBlanks();
+            if (AtEnd())
+                throw EFormError(FLine, "truncated binary block: expected }");
+            char c = Cur();
+            if (c == '}') {
+                if (high >= 0)
+                    throw EFormError(FLine, "odd number of hex digits in binary block");
+                ++FPos;
+                return t;
+            }
+            int d = HexValue(c);
+            if (d < 0)
+                throw EFormError(FLine, "expected hex digits or } in binary block, found " + CharName(static_cast<unsigned char>(c)));
+            if (high < 0) {
+                high = d;
+            } else {
+                t.Text += static_cast<char>(high << 4 | d);
+                high = -1;
+            }
+            ++FPos;
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Syntax tree
+
+enum class TValueKind { Integer, Ident, String, Set, List, Binary };
+
+struct TValue {
+    TValueKind Kind = TValueKind::Integer;
+    int Line = 1;
+    bool Negative = false;
+    uint64_t Magnitude = 0;
+    std::string Text;               // identifier, string bytes or binary bytes
+    std::vector<std::string> Items; // set element names or list strings
+};
+
+struct TPropNode {
+    int Line = 1;
+    std::vector<std::string> Path;
+    TValue Value;
+};
+
+struct TObjectNode {
+    int Line = 1;
+    std::string Name;
+    std::string ClassName;
+    std::vector<TPropNode> Props;
+    std::vector<TObjectNode> Children;
+};
+
+std::string JoinPath(const std::vector<std::string>& path) {
+    std::string s;
+    for (const std::string& p : path) {
+        if (!s.empty())
+            s += '.';
+        s += p;
+    }
+    return s;
+}
+
+std::string DescribeValue(const TValue& v) {
+    switch (v.Kind) {
+    case TValueKind::Integer: return (v.Negative ? "-" : "") + std::to_string(v.Magnitude);
+    case TValueKind::Ident: return v.Text;
+    case TValueKind::String: return "a string";
+    case TValueKind::Set: return "a set";
+    case TValueKind::List: return "a list";
+    case TValueKind::Binary: return "a binary block";
+    }
+    return "?";
+}
+
+class TParser {
+public:
+    explicit TParser(std::string_view text) : FLexer(text) {}
+
+    TObjectNode ParseRoot() {
+        TObjectNode root = ParseObject(0);
+        const TToken& t = FLexer.Peek();
+        if (t.Kind != TTokenKind::End)
+            throw EFormError(t.Line, "expected the end of the text after the root object's end, found " + Describe(t));
+        return root;
+    }
+
+private:
+    TLexer FLexer;
+
+    [[noreturn]] static void Expected(const TToken& t, const std::string& what) {
+        throw EFormError(t.Line, "expected " + what + ", found " + Describe(t));
+    }
+
+    TObjectNode ParseObject(int depth) {
+        TToken t = FLexer.Next();
+        if (!t.IsIdent("object"))
+            Expected(t, "object");
+        if (depth > kMaxDepth)
+            throw EFormError(t.Line, "objects nested too deeply (more than " + IntToStr(kMaxDepth) + " levels)");
+        TObjectNode node;
+        node.Line = t.Line;
+        TToken first = FLexer.Next();
+        if (first.Kind != TTokenKind::Ident)
+            Expected(first, "a component name after object");
+        if (FLexer.Peek().IsSymbol(':')) {
+            FLexer.Next();
+            TToken cls = FLexer.Next();
+            if (cls.Kind != TTokenKind::Ident)
+                Expected(cls, "a class name after ':'");
+            node.Name = first.Text;
+            node.ClassName = cls.Text;
+        } else {
+            node.ClassName = first.Text; // an unnamed component: object TClass
+        }
+        for (;;) {
+            const TToken& p = FLexer.Peek();
+            if (p.IsIdent("end")) {
+                FLexer.Next();
+                return node;
+            }
+            if (p.IsIdent("object")) {
+                node.Children.push_back(ParseObject(depth + 1));
+            } else if (p.Kind == TTokenKind::Ident) {
+                node.Props.push_back(ParseProperty());
+            } else {
+                std::string what = "a property, object or end of " + (node.Name.empty() ? node.ClassName : node.Name) +
+                                   " (begun on line " + IntToStr(node.Line) + ")";
+                Expected(p, what);
+            }
+        }
+    }
+
+    TPropNode ParseProperty() {
+        TPropNode prop;
+        TToken t = FLexer.Next();
+        prop.Line = t.Line;
+        prop.Path.push_back(t.Text);
+        while (FLexer.Peek().IsSymbol('.')) {
+            FLexer.Next();
+            TToken part = FLexer.Next();
+            if (part.Kind != TTokenKind::Ident)
+                Expected(part, "a property name after '.'");
+            prop.Path.push_back(part.Text);
+        }
+        TToken eq = FLexer.Next();
+        if (!eq.IsSymbol('='))
+            Expected(eq, "'=' after " + JoinPath(prop.Path));
+        prop.Value = ParseValue(JoinPath(prop.Path));
+        return prop;
+    }
+
+    // A string literal and any pieces joined to it with '+' (long strings span lines so).
+    std::string ParseString(TToken t) {
+        std::string s = std::move(t.Text);
+        while (FLexer.Peek().IsSymbol('+')) {
+            FLexer.Next();
+            TToken more = FLexer.Next();
+            if (more.Kind != TTokenKind::String)
+                Expected(more, "a string after '+'");
+            s += more.Text;
+        }
+        return s;
+    }
+
+    TValue ParseValue(const std::string& name) {
+        TToken t = FLexer.Next();
+        TValue v;
+        v.Line = t.Line;
+        switch (t.Kind) {
+        case TTokenKind::Integer:
+            v.Kind = TValueKind::Integer;
+            v.Negative = t.Negative;
+            v.Magnitude = t.Magnitude;
+            return v;
+        case TTokenKind::Ident:
+            v.Kind = TValueKind::Ident;
+            v.Text = std::move(t.Text);
+            return v;
+        case TTokenKind::String:
+            v.Kind = TValueKind::String;
+            v.Text = ParseString(std::move(t));
+            return v;
+        case TTokenKind::Binary:
+            v.Kind = TValueKind::Binary;
+            v.Text = std::move(t.Text);
+            return v;
+        case TTokenKind::Symbol:
+            if (t.IsSymbol('['))
+                return ParseSet(v);
+            if (t.IsSymbol('('))
+                return ParseList(v);
+            break;
+        case TTokenKind::End:
+            break;
+        }
+        Expected(t, "a value for " + name);
+    }
+
+    TValue& ParseSet(TValue& v) {
+        v.Kind = TValueKind::Set;
+        if (FLexer.Peek().IsSymbol(']')) {
+            FLexer.Next();
+            return v;
+        }
+        for (;;) {
+            TToken item = FLexer.Next();
+            if (item.Kind != TTokenKind::Ident)
+                Expected(item, "a set element name");
+            v.Items.push_back(std::move(item.Text));
+            TToken sep = FLexer.Next();
+            if (sep.IsSymbol(']'))
+                return v;
+            if (!sep.IsSymbol(','))
+                Expected(sep, "',' or ']' in the set begun on line " + IntToStr(v.Line));
+        }
+    }
+
+    TValue& ParseList(TValue& v) {
+        v.Kind = TValueKind::List;
+        for (;;) {
+            TToken item = FLexer.Next();
+            if (item.IsSymbol(')'))
+                return v;
+            if (item.Kind != TTokenKind::String)
+                Expected(item, "a string or ')' in the list begun on line " + IntToStr(v.Line));
+            v.Items.push_back(ParseString(std::move(item)));
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Filers handed to DefineProperties
+
+// Looks for one binary property by name.
+class TReaderFiler : public TFiler {
+public:
+    explicit TReaderFiler(std::string_view name) : FName(name) {}
+    void DefineBinaryProperty(const std::string& name, std::function<void(TStream&)> read,
+                              std::function<void(TStream&)>, bool) override {
+        if (!FFound && SameText(name, FName)) {
+            FFound = true;
+            FRead = std::move(read);
+        }
+    }
+    bool Found() const { return FFound; }
+    const std::function<void(TStream&)>& Reader() const { return FRead; }
+private:
+    std::string_view FName;
+    bool FFound = false;
+    std::function<void(TStream&)> FRead;
+};
+
+// Collects the binary properties an object declares, in declared order, with their data.
+class TWriterFiler : public TFiler {
+public:
+    struct TBlock {
+        std::string Name;
+        std::vector<uint8_t> Data;
+    };
+    void DefineBinaryProperty(const std::string& name, std::function<void(TStream&)>,
+                              std::function<void(TStream&)> write, bool hasData) override {
+        if (!hasData || !write)
+            return;
+        TMemoryStream stream;
+        write(stream);
+        FBlocks.push_back({name, stream.Data()});
+    }
+    std::vector<TBlock> FBlocks;
+};
+
+bool InInt32(const TValue& v) { return v.Magnitude <= (v.Negative ? 2147483648u : 2147483647u); }
+
+int64_t SignedValue(const TValue& v) {
+    return v.Negative ? static_cast<int64_t>(0u - v.Magnitude) : static_cast<int64_t>(v.Magnitude);
+}
+
+std::string NameList(const std::vector<std::string>& names) {
+    std::string s;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            s += i + 1 == names.size() ? " or " : ", ";
+        s += names[i];
+    }
+    return s;
+}
+
+// Closes an update bracket of a string list however the scope ends.
+struct TListUpdate {
+    explicit TListUpdate(TStrings& s) : List(s) { List.BeginUpdate(); }
+    ~TListUpdate() { List.EndUpdate(); }
+    TStrings& List;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+class TReader {
+public:
+    explicit TReader(TComponent* root) : FRoot(root) {}
+
+    // Builds the tree under the root; on failure every component created so far is freed.
+    void Read(const TObjectNode& node) {
+        try {
+            Begin(FRoot);
+            if (!node.Name.empty())
+                Guard(node.Line, [&] { FRoot->SetName(node.Name); });
+            ReadProperties(FRoot, node);
+            ReadChildren(FRoot, node);
+            for (TComponent* c : FLoaded)
+                c->SetComponentState(csReading, false);
+            for (TComponent* c : FLoaded)
+                c->Loaded();
+        } catch (...) {
+            for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
+                delete *it;
+            FRoot->SetComponentState(csLoading | csReading, false);
+            throw;
+        }
+    }
+
+private:
+    TComponent* FRoot;
+    std::vector<TComponent*> FCreated; // in creation order: children after their parents
+    std::vector<TComponent*> FLoaded;  // the root, then every component in reading order
+
+    // Runs a step of the component code; what it raises becomes an error of the description.
+    template <class F>
+    static void Guard(int line, F step, const std::string& context = {}) {
+        try {
+            step();
+        } catch (const EFormError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw EFormError(line, context + e.what());
+        }
+    }
+
+    void Begin(TComponent* c) {
+        c->SetComponentState(csLoading | csReading, true);
+        FLoaded.push_back(c);
+    }
+
+    void ReadChildren(TComponent* parent, const TObjectNode& node) {
+        for (const TObjectNode& child : node.Children) {
+            const TClassInfo* info = FindClass(child.ClassName);
+            if (info == nullptr)
+                throw EFormError(child.Line, "unknown class " + child.ClassName + ": expected a registered component class");
+            if (info->Create == nullptr)
+                throw EFormError(child.Line, "class " + child.ClassName + " is not a component class that can be created");
+            TComponent* c = nullptr;
+            Guard(child.Line, [&] { c = info->Create(FRoot); }, "cannot create " + child.ClassName + ": ");
+            FCreated.push_back(c);
+            Begin(c);
+            Guard(child.Line, [&] { c->SetName(child.Name); });
+            Guard(child.Line, [&] { c->SetParentComponent(parent); });
+            ReadProperties(c, child);
+            ReadChildren(c, child);
+        }
+    }
+
+    void ReadProperties(TComponent* c, const TObjectNode& node) {
+        for (const TPropNode& prop : node.Props)
+            Guard(prop.Line, [&] { ReadProperty(c, prop); }, JoinPath(prop.Path) + ": ");
+    }
+
+    [[noreturn]] static void Unknown(const TPropNode& prop, TComponent* c, TPersistent* target, const std::string& last) {
+        std::string what = "unknown property " + JoinPath(prop.Path) + " of " + c->ClassName();
+        if (target != c)
+            what += std::string(" (") + target->ClassName() + " has no " + last + ")";
+        throw EFormError(prop.Line, what);
+    }
+
+    [[noreturn]] static void WrongValue(const TPropNode& prop, const std::string& expected) {
+        throw EFormError(prop.Line, "expected " + expected + " for " + JoinPath(prop.Path) + ", found " + DescribeValue(prop.Value));
+    }
+
+    void ReadProperty(TComponent* c, const TPropNode& prop) {
+        TPersistent* target = c;
+        const size_t n = prop.Path.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const TPropInfo* info = target->ClassInfo().FindProp(prop.Path[i]);
+            if (info == nullptr || (info->Kind != TPropKind::Object && info->Kind != TPropKind::Strings))
+                Unknown(prop, c, target, prop.Path[i]);
+            if (info->Kind == TPropKind::Strings) {
+                if (i + 2 != n || !SameText(prop.Path[n - 1], "Strings"))
+                    Unknown(prop, c, target, prop.Path[i + 1]);
+                ReadStrings(target, *info, prop);
+                return;
+            }
+            TPersistent* next = info->GetObject ? info->GetObject(target) : nullptr;
+            if (next == nullptr)
+                throw EFormError(prop.Line, std::string("property ") + prop.Path[i] + " of " + target->ClassName() + " holds no object");
+            target = next;
+        }
+        const std::string& last = prop.Path[n - 1];
+        const TPropInfo* info = target->ClassInfo().FindProp(last);
+        if (info == nullptr) {
+            TReaderFiler filer(last);
+            target->DefineProperties(filer);
+            if (!filer.Found())
+                Unknown(prop, c, target, last);
+            if (prop.Value.Kind != TValueKind::Binary)
+                WrongValue(prop, "binary data in braces");
+            if (filer.Reader()) {
+                TMemoryStream stream(std::vector<uint8_t>(prop.Value.Text.begin(), prop.Value.Text.end()));
+                filer.Reader()(stream);
+            }
+            return;
+        }
+        if (info->Kind == TPropKind::Strings)
+            throw EFormError(prop.Line, JoinPath(prop.Path) + " is a string list: expected " + JoinPath(prop.Path) + ".Strings = ( ... )");
+        if (info->Kind == TPropKind::Object)
+            throw EFormError(prop.Line, JoinPath(prop.Path) + " is an object: expected its properties, as in " + JoinPath(prop.Path) + ".Name = ...");
+        ReadScalar(c, target, *info, prop);
+    }
+
+    void ReadStrings(TPersistent* target, const TPropInfo& info, const TPropNode& prop) {
+        if (prop.Value.Kind != TValueKind::List)
+            WrongValue(prop, "a list of strings in parentheses");
+        auto* list = dynamic_cast<TStrings*>(info.GetObject ? info.GetObject(target) : nullptr);
+        if (list == nullptr)
+            throw EFormError(prop.Line, std::string("property ") + info.Name + " of " + target->ClassName() + " holds no string list");
+        TListUpdate update(*list);
+        list->Clear();
+        for (const std::string& s : prop.Value.Items)
+            list->Add(s);
+    }
+
+    void ReadScalar(TComponent* c, TPersistent* target, const TPropInfo& info, const TPropNode& prop) {
+        const TValue& v = prop.Value;
+        auto setInt = [&](int64_t value) {
+            if (!info.SetInt)
+                throw EFormError(prop.Line, "property " + JoinPath(prop.Path) + " cannot be set");
+            info.SetInt(target, value);
+        };
+        switch (info.Kind) {
+        case TPropKind::Integer:
+            if (v.Kind != TValueKind::Integer)
+                WrongValue(prop, "an integer");
+            if (!InInt32(v))
+                throw EFormError(prop.Line, "integer out of range for " + JoinPath(prop.Path) + ": expected -2147483648 to 2147483647");
+            setInt(SignedValue(v));
+            return;
+        case TPropKind::Boolean:
+            if (v.Kind == TValueKind::Ident && (SameText(v.Text, "True") || SameText(v.Text, "False")))
+                return setInt(SameText(v.Text, "True") ? 1 : 0);
+            WrongValue(prop, "True or False");
+        case TPropKind::String:
+            if (v.Kind != TValueKind::String)
+                WrongValue(prop, "a string in apostrophes");
+            if (!info.SetStr)
+                throw EFormError(prop.Line, "property " + JoinPath(prop.Path) + " cannot be set");
+            info.SetStr(target, v.Text);
+            return;
+        case TPropKind::Enum:
+            if (v.Kind == TValueKind::Ident)
+                for (size_t i = 0; i < info.Names.size(); ++i)
+                    if (SameText(v.Text, info.Names[i]))
+                        return setInt(static_cast<int64_t>(i));
+            WrongValue(prop, NameList(info.Names));
+        case TPropKind::Set: {
+            if (v.Kind != TValueKind::Set)
+                WrongValue(prop, "a set in brackets");
+            uint64_t bits = 0;
+            for (const std::string& item : v.Items) {
+                size_t i = 0;
+                while (i < info.Names.size() && !SameText(item, info.Names[i]))
+                    ++i;
+                if (i == info.Names.size() || i >= 64)
+                    throw EFormError(prop.Line, "expected " + NameList(info.Names) + " in the set of " + JoinPath(prop.Path) + ", found " + item);
+                bits |= uint64_t{1} << i;
+            }
+            return setInt(static_cast<int64_t>(bits));
+        }
+        case TPropKind::Color: {
+            TColor color;
+            if (v.Kind == TValueKind::Ident && IdentToColor(v.Text, color))
+                return setInt(color);
+            if (v.Kind == TValueKind::Integer) {
+                if (v.Magnitude > (v.Negative ? 2147483648u : 4294967295u))
+                    throw EFormError(prop.Line, "colour value out of range for " + JoinPath(prop.Path));
+                return setInt(static_cast<uint32_t>(SignedValue(v)));
+            }
+            WrongValue(prop, "a colour name or number");
+        }
+        case TPropKind::Ident:
+            if (v.Kind == TValueKind::Ident)
+                for (const auto& [name, value] : info.Idents)
+                    if (SameText(v.Text, name))
+                        return setInt(value);
+            if (v.Kind == TValueKind::Integer && InInt32(v))
+                return setInt(SignedValue(v));
+            {
+                std::vector<std::string> names;
+                for (const auto& ident : info.Idents)
+                    names.push_back(ident.first);
+                names.push_back("an integer");
+                WrongValue(prop, NameList(names));
+            }
+        case TPropKind::Event:
+            if (v.Kind != TValueKind::Ident)
+                WrongValue(prop, "the name of a method of " + std::string(FRoot->ClassName()));
+            return BindEvent(c, target, info, prop);
+        case TPropKind::Object:
+        case TPropKind::Strings:
+            break;
+        }
+        throw EFormError(prop.Line, "property " + JoinPath(prop.Path) + " cannot be set");
+    }
+
+    void BindEvent(TComponent* c, TPersistent* target, const TPropInfo& info, const TPropNode& prop) {
+        if (target != c)
+            throw EFormError(prop.Line, "events of nested objects cannot be bound (" + JoinPath(prop.Path) + ")");
+        const auto& methods = FRoot->PublishedMethods();
+        auto it = methods.find(prop.Value.Text);
+        if (it == methods.end())
+            for (auto m = methods.begin(); m != methods.end(); ++m)
+                if (SameText(m->first, prop.Value.Text)) {
+                    it = m;
+                    break;
+                }
+        if (it == methods.end())
+            throw EFormError(prop.Line, "unknown method " + prop.Value.Text + " for " + JoinPath(prop.Path) +
+                                            ": expected a published method of " + FRoot->ClassName());
+        if (!info.SetEvent)
+            throw EFormError(prop.Line, "event " + JoinPath(prop.Path) + " cannot be set");
+        try {
+            info.SetEvent(target, it->second(FRoot));
+        } catch (const std::bad_any_cast&) {
+            throw EFormError(prop.Line, "method " + it->first + " does not fit the event " + JoinPath(prop.Path));
+        }
+        c->BoundEventNames()[info.Name] = it->first;
+    }
+};
+
+void ReadComponentRes(std::string_view text, TComponent* root) {
+    TObjectNode node = TParser(text).ParseRoot();
+    bool matches = false;
+    for (const TClassInfo* c = &root->ClassInfo(); c != nullptr && !matches; c = c->Parent)
+        matches = SameText(c->Name, node.ClassName);
+    if (!matches)
+        throw EFormError(node.Line, std::string("expected a description of ") + root->ClassName() +
+                                        " or a class it derives from, found " + node.ClassName);
+    TReader(root).Read(node);
+}
+
+TComponent* ReadComponent(std::string_view text, TComponent* owner) {
+    TObjectNode node = TParser(text).ParseRoot();
+    const TClassInfo* info = FindClass(node.ClassName);
+    if (info == nullptr)
+        throw EFormError(node.Line, "unknown class " + node.ClassName + ": expected a registered component class");
+    if (info->Create == nullptr)
+        throw EFormError(node.Line, "class " + node.ClassName + " is not a component class that can be created");
+    TComponent* root = nullptr;
+    try {
+        root = info->Create(owner);
+    } catch (const std::exception& e) {
+        throw EFormError(node.Line, "cannot create " + node.ClassName + ": " + e.what());
+    }
+    try {
+        TReader(root).Read(node);
+    } catch (...) {
+        delete root;
+        throw;
+    }
+    return root;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+// Strings longer than this are written in pieces joined with '+', one piece a line.
+constexpr size_t kStringPiece = 64;
+// Bytes of a binary block on one line.
+constexpr size_t kBinaryLine = 32;
+
+std::string Indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
+
+// Printable ASCII goes in apostrophes (an apostrophe doubled); every other byte as #code.
+std::string Literal(std::string_view s) {
+    if (s.empty())
+        return "''";
+    std::string out;
+    bool quoted = false;
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c < 127) {
+            if (!quoted) {
+                out += '\'';
+                quoted = true;
+            }
+            out += ch;
+            if (ch == '\'')
+                out += '\'';
+        } else {
+            if (quoted) {
+                out += '\'';
+                quoted = false;
+            }
+            out += '#';
+            out += IntToStr(c);
+        }
+    }
+    if (quoted)
+        out += '\'';
+    return out;
+}
+
+std::string StringValue(std::string_view s, int level) {
+    if (s.size() <= kStringPiece)
+        return Literal(s);
+    std::string out;
+    for (size_t i = 0; i < s.size(); i += kStringPiece) {
+        if (i > 0)
+            out += " +\n" + Indent(level);
+        out += Literal(s.substr(i, kStringPiece));
+    }
+    return out;
+}
+
+}  // namespace
+
+class TWriter {
+public:
+    explicit TWriter(TComponent* root) : FRoot(root) {}
+
+    std::string Write() {
+        WriteComponent(FRoot, 0);
+        return std::move(FOut);
+    }
+
+private:
+    TComponent* FRoot;
+    std::string FOut;
+
+    void WriteComponent(TComponent* c, int level) {
+        struct TWriting {
+            TComponent* C;
+            explicit TWriting(TComponent* c) : C(c) { C->SetComponentState(csWriting, true); }
+            ~TWriting() { C->SetComponentState(csWriting, false); }
+        } writing(c);
+        FOut += Indent(level) + "object ";
+        if (!c->Name().empty())
+            FOut += c->Name() + ": ";
+        FOut += c->ClassName();
+        FOut += '\n';
+        WriteProperties(c, c, "", level + 1, 0);
+        // Components a child made for itself belong to that child, not to the description.
+        for (TComponent* child : c->GetChildren())
+            if (child->Owner() == FRoot && child != FRoot)
+                WriteComponent(child, level + 1);
+        FOut += Indent(level) + "end\n";
+    }
+
+    void Line(int level, const std::string& name, const std::string& value) {
+        FOut += Indent(level) + name + " = " + value + '\n';
+    }
+
+    void WriteProperties(TComponent* c, TPersistent* obj, const std::string& prefix, int level, int depth) {
+        if (depth > 16)
+            throw EInvalidOperation("Nested objects too deep to write at " + prefix);
+        for (const TPropInfo* p : obj->ClassInfo().AllProps()) {
+            if (p->Kind == TPropKind::Event) {
+                if (obj != c)
+                    continue;
+                auto it = c->BoundEventNames().find(p->Name);
+                if (it != c->BoundEventNames().end() && (!p->Stored || p->Stored(obj)))
+                    Line(level, prefix + p->Name, it->second);
+                continue;
+            }
+            if (p->Stored && !p->Stored(obj))
+                continue;
+            const std::string name = prefix + p->Name;
+            switch (p->Kind) {
+            case TPropKind::Object:
+                if (TPersistent* sub = p->GetObject ? p->GetObject(obj) : nullptr)
+                    WriteProperties(c, sub, name + ".", level, depth + 1);
+                break;
+            case TPropKind::Strings:
+                if (auto* list = dynamic_cast<TStrings*>(p->GetObject ? p->GetObject(obj) : nullptr))
+                    WriteStrings(name, *list, level);
+                break;
+            case TPropKind::String:
+                if (p->GetStr)
+                    Line(level, name, StringValue(p->GetStr(obj), level + 1));
+                break;
+            default:
+                if (p->GetInt)
+                    Line(level, name, ScalarText(*p, p->GetInt(obj)));
+                break;
+            }
+        }
+        TWriterFiler filer;
+        obj->DefineProperties(filer);
+        for (const auto& block : filer.FBlocks)
+            WriteBinary(prefix + block.Name, block.Data, level);
+    }
+
+    static std::string ScalarText(const TPropInfo& p, int64_t value) {
+        switch (p.Kind) {
+        case TPropKind::Boolean:
+            return value ? "True" : "False";
+        case TPropKind::Enum:
+            if (value >= 0 && static_cast<uint64_t>(value) < p.Names.size())
+                return p.Names[static_cast<size_t>(value)];
+            return IntToStr(value);
+        case TPropKind::Set: {
+            std::string s = "[";
+            for (size_t i = 0; i < p.Names.size() && i < 64; ++i)
+                if (static_cast<uint64_t>(value) & (uint64_t{1} << i)) {
+                    if (s.size() > 1)
+                        s += ", ";
+                    s += p.Names[i];
+                }
+            return s + "]";
+        }
+        case TPropKind::Color: {
+            auto color = static_cast<TColor>(value);
+            if (const char* ident = ColorToIdent(color))
+                return ident;
+            return IntToStr(static_cast<int32_t>(color));
+        }
+        case TPropKind::Ident:
+            for (const auto& [name, v] : p.Idents)
+                if (v == value)
+                    return name;
+            return IntToStr(value);
+        default:
+            return IntToStr(value);
+        }
+    }
+
+    void WriteStrings(const std::string& name, const TStrings& list, int level) {
+        FOut += Indent(level) + name + ".Strings = (";
+        for (int i = 0, n = list.Count(); i < n; ++i)
+            FOut += '\n' + Indent(level + 1) + StringValue(list.Get(i), level + 2);
+        FOut += ")\n";
+    }
+
+    void WriteBinary(const std::string& name, const std::vector<uint8_t>& data, int level) {
+        FOut += Indent(level) + name + " = {";
+        for (size_t i = 0; i < data.size(); ++i) {
+            if (i % kBinaryLine == 0)
+                FOut += '\n' + Indent(level + 1);
+            FOut += IntToHex(data[i], 2);
+        }
+        FOut += "}\n";
+    }
+};
+
+std::string WriteComponentRes(TComponent* root) { return TWriter(root).Write(); }
