@@ -1,0 +1,335 @@
+// Font lookup (our substitution table, then fontconfig) and glyph rendering with FreeType.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
+#include FT_SIZES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "platform/base/CodePage.h"
+#include "platform/gdi/FontEngine.h"
+#include "platform/gdi/GdiInternal.h"
+
+struct TFontInstance::TImpl {
+    FT_Face Face = nullptr; // shared with other sizes of the file, owned by the engine
+    FT_Size Size = nullptr;
+    bool SynthBold = false;
+    bool SynthItalic = false;
+    int FallbackAdvance = 0; // used when no face could be loaded
+};
+
+namespace {
+
+constexpr int MaxPixelSize = 512; // larger requests are drawn at this em size
+
+// Classic face names and the installed families with the same metrics.
+const char* SubstituteFamily(const std::string& lowerName) {
+    static const std::unordered_map<std::string, const char*> table = {
+        {"courier new", "Liberation Mono"},     {"courier", "Liberation Mono"},
+        {"ms sans serif", "Liberation Sans"},   {"microsoft sans serif", "Liberation Sans"},
+        {"tahoma", "Liberation Sans"},          {"arial", "Liberation Sans"},
+        {"ms shell dlg", "Liberation Sans"},    {"ms shell dlg 2", "Liberation Sans"},
+        {"system", "Liberation Sans"},          {"", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+    };
+    auto it = table.find(lowerName);
+    return it == table.end() ? nullptr : it->second;
+}
+
+std::string AsciiLower(const std::string& s) {
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+// FreeType's allocator: plain malloc, so that the library can be made without reading its
+// settings from the environment (FT_Init_FreeType would apply FREETYPE_PROPERTIES).
+void* FtAlloc(FT_Memory, long size) { return std::malloc(static_cast<size_t>(size)); }
+void FtFree(FT_Memory, void* block) { std::free(block); }
+void* FtRealloc(FT_Memory, long, long newSize, void* block) {
+    return std::realloc(block, static_cast<size_t>(newSize));
+}
+
+struct TFaceMatch {
+    std::string File;
+    int Index = 0;
+    std::string Family;
+    int Weight = FC_WEIGHT_REGULAR;
+    int Slant = FC_SLANT_ROMAN;
+};
+
+// Asks fontconfig for a family; with `exact`, only an answer of that family counts.
+bool MatchFamily(const std::string& family, bool bold, bool italic, bool exact, TFaceMatch& out) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    bool ok = false;
+    FcChar8* value = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+        if (!exact || FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
+            out.Family = reinterpret_cast<const char*>(value);
+            ok = true;
+            break;
+        }
+    }
+    if (ok && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
+        out.File = reinterpret_cast<const char*>(value);
+        FcPatternGetInteger(match, FC_INDEX, 0, &out.Index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.Weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &out.Slant);
+    } else {
+        ok = false;
+    }
+    FcPatternDestroy(match);
+    return ok;
+}
+
+int ScaleCeil(long units, int ppem, int upem) {
+    return units <= 0 ? 0 : static_cast<int>((int64_t(units) * ppem + upem - 1) / upem);
+}
+int ScaleRound(long units, int ppem, int upem) {
+    return static_cast<int>(std::lround(double(units) * ppem / upem));
+}
+
+} // namespace
+
+class TFontEngine {
+public:
+    TFontEngine() {
+        FMemory.user = nullptr;
+        FMemory.alloc = FtAlloc;
+        FMemory.free = FtFree;
+        FMemory.realloc = FtRealloc;
+        if (FT_New_Library(&FMemory, &FLibrary) != 0) {
+            FLibrary = nullptr;
+            std::fprintf(stderr, "gdi: FreeType could not be initialised; text is not drawn\n");
+            return;
+        }
+        FT_Add_Default_Modules(FLibrary);
+        // Fixed here so that results never depend on the environment or the build's defaults.
+        FT_UInt interpreter = TT_INTERPRETER_VERSION_40;
+        FT_Property_Set(FLibrary, "truetype", "interpreter-version", &interpreter);
+        FT_Bool noDarkening = 1;
+        FT_Property_Set(FLibrary, "autofitter", "no-stem-darkening", &noDarkening);
+    }
+    ~TFontEngine() {
+        FLogical.clear();
+        FInstances.clear(); // frees the sizes
+        for (auto& [key, face] : FFaces)
+            if (face) FT_Done_Face(face);
+        if (FLibrary) FT_Done_Library(FLibrary);
+    }
+
+    TFontInstance* Find(const TLogFont& lf) {
+        bool bold = lf.lfWeight >= 600;
+        std::string lowerName = AsciiLower(lf.lfFaceName);
+        std::string logicalKey = lowerName + '\0' + std::to_string(lf.lfHeight) + (bold ? "b" : "") +
+                                 (lf.lfItalic ? "i" : "");
+        auto found = FLogical.find(logicalKey);
+        if (found != FLogical.end()) return found->second;
+
+        TFaceMatch match;
+        FT_Face face = nullptr;
+        const char* substitute = SubstituteFamily(lowerName);
+        std::string requested = substitute ? std::string(substitute) : Cp1252ToUtf8(lf.lfFaceName);
+        for (const std::string& family : {requested, std::string("DejaVu Sans")}) {
+            if (MatchFamily(family, bold, lf.lfItalic, true, match) && (face = OpenFace(match))) break;
+        }
+        if (!face && MatchFamily(requested, bold, lf.lfItalic, false, match)) face = OpenFace(match);
+
+        TFontInstance* instance = Instance(face, match, lf, bold);
+        FLogical.emplace(logicalKey, instance);
+        return instance;
+    }
+
+private:
+    FT_Face OpenFace(const TFaceMatch& match) {
+        auto key = std::make_pair(match.File, match.Index);
+        auto it = FFaces.find(key);
+        if (it != FFaces.end()) return it->second;
+        FT_Face face = nullptr;
+        if (!FLibrary || FT_New_Face(FLibrary, match.File.c_str(), match.Index, &face) != 0) {
+            face = nullptr;
+        } else if (!FT_IS_SCALABLE(face)) {
+            FT_Done_Face(face);
+            face = nullptr;
+        } else {
+            FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        }
+        FFaces.emplace(key, face);
+        return face;
+    }
+
+    TFontInstance* Instance(FT_Face face, const TFaceMatch& match, const TLogFont& lf, bool bold) {
+        int upem = face ? face->units_per_EM : 2048;
+        long winAscent = 1638, winDescent = 410; // proportions for the case without a face
+        if (face) {
+            auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+                winAscent = os2->usWinAscent;
+                winDescent = os2->usWinDescent;
+            } else {
+                winAscent = face->ascender;
+                winDescent = -face->descender;
+            }
+            if (winAscent + winDescent <= 0) {
+                winAscent = upem * 4 / 5;
+                winDescent = upem / 5;
+            }
+        }
+        int ppem = lf.lfHeight < 0   ? -lf.lfHeight
+                   : lf.lfHeight > 0 ? static_cast<int>(std::lround(double(lf.lfHeight) * upem /
+                                                                    double(winAscent + winDescent)))
+                                     : 12;
+        ppem = std::clamp(ppem, 1, MaxPixelSize);
+        bool synthBold = face && bold && match.Weight < FC_WEIGHT_DEMIBOLD;
+        bool synthItalic = face && lf.lfItalic && match.Slant == FC_SLANT_ROMAN;
+
+        auto key = std::make_tuple(face ? match.File : std::string(), face ? match.Index : -1, ppem, synthBold,
+                                   synthItalic);
+        auto it = FInstances.find(key);
+        if (it != FInstances.end()) return it->second.get();
+
+        auto* impl = new TFontInstance::TImpl();
+        impl->SynthBold = synthBold;
+        impl->SynthItalic = synthItalic;
+        auto instance = std::make_unique<TFontInstance>(impl);
+        TFontInstance& fi = *instance;
+        if (face && FT_New_Size(face, &impl->Size) == 0) {
+            FT_Activate_Size(impl->Size);
+            if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) == 0) {
+                impl->Face = face;
+            } else {
+                FT_Done_Size(impl->Size);
+                impl->Size = nullptr;
+            }
+        }
+        fi.Ascent = ScaleCeil(winAscent, ppem, upem);
+        fi.Descent = ScaleCeil(winDescent, ppem, upem);
+        fi.Height = fi.Ascent + fi.Descent;
+        fi.InternalLeading = std::max(0, fi.Height - ppem);
+        impl->FallbackAdvance = (ppem + 1) / 2;
+        fi.AveCharWidth = impl->FallbackAdvance;
+        fi.MaxCharWidth = ppem;
+        if (impl->Face) {
+            fi.Family = match.Family;
+            auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+            auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+            if (hhea) {
+                int line = ScaleRound(hhea->Ascender - hhea->Descender + hhea->Line_Gap, ppem, upem);
+                fi.ExternalLeading = std::max(0, line - fi.Height);
+            }
+            if (os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
+                fi.AveCharWidth = ScaleRound(os2->xAvgCharWidth, ppem, upem);
+            fi.MaxCharWidth = ScaleRound(face->max_advance_width, ppem, upem);
+            fi.UnderlineThickness = std::max(1, ScaleRound(face->underline_thickness, ppem, upem));
+            int underlineTop = static_cast<int>(std::lround(-double(face->underline_position) * ppem / upem -
+                                                            fi.UnderlineThickness / 2.0));
+            fi.UnderlinePosition = std::clamp(underlineTop, 0, std::max(0, fi.Descent - fi.UnderlineThickness));
+            int strike = os2 && os2->version != 0xFFFF && os2->yStrikeoutPosition > 0
+                             ? ScaleRound(os2->yStrikeoutPosition, ppem, upem)
+                             : fi.Ascent / 3;
+            fi.StrikeoutPosition = std::max(1, strike);
+        }
+        TFontInstance* result = instance.get();
+        FInstances.emplace(key, std::move(instance));
+        return result;
+    }
+
+    FT_MemoryRec_ FMemory{};
+    FT_Library FLibrary = nullptr;
+    std::map<std::pair<std::string, int>, FT_Face> FFaces;
+    std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<TFontInstance>> FInstances;
+    std::unordered_map<std::string, TFontInstance*> FLogical;
+};
+
+namespace {
+
+// The engine lives until the program ends; after its destruction fonts find nothing.
+struct TEngineHolder {
+    TFontEngine* Engine = nullptr;
+    bool Gone = false;
+    constexpr TEngineHolder() = default;
+    ~TEngineHolder() {
+        delete Engine;
+        Engine = nullptr;
+        Gone = true;
+    }
+};
+TEngineHolder gEngine;
+
+TFontEngine* Engine() {
+    if (gEngine.Gone) return nullptr;
+    if (!gEngine.Engine) gEngine.Engine = new TFontEngine();
+    return gEngine.Engine;
+}
+
+} // namespace
+
+TFontInstance::~TFontInstance() {
+    if (FImpl->Size) FT_Done_Size(FImpl->Size);
+    delete FImpl;
+}
+
+void TFontInstance::Load(unsigned char c) {
+    TGlyph& g = FGlyphs[c];
+    g.Ready = true;
+    FT_Face face = FImpl->Face;
+    if (!face) {
+        g.Advance = FImpl->FallbackAdvance;
+        return;
+    }
+    FT_Activate_Size(FImpl->Size);
+    FT_UInt index = FT_Get_Char_Index(face, Cp1252ToUnicode(c));
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
+    FT_GlyphSlot slot = face->glyph;
+    if (FImpl->SynthItalic) FT_GlyphSlot_Oblique(slot);
+    if (FImpl->SynthBold) FT_GlyphSlot_Embolden(slot);
+    g.Advance = static_cast<int>((slot->advance.x + 32) >> 6); // rounded, not truncated
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return;
+    g.Left = slot->bitmap_left;
+    g.Top = slot->bitmap_top;
+    g.Width = static_cast<int>(bitmap.width);
+    g.Rows = static_cast<int>(bitmap.rows);
+    g.Offset = FPool.size();
+    FPool.resize(FPool.size() + size_t(g.Width) * size_t(g.Rows));
+    uint8_t* out = FPool.data() + g.Offset;
+    for (int row = 0; row < g.Rows; ++row) {
+        const unsigned char* in = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+        std::copy(in, in + g.Width, out + std::ptrdiff_t(row) * g.Width);
+    }
+}
+
+TFontInstance* FindFontInstance(const TLogFont& lf) {
+    TFontEngine* engine = Engine();
+    return engine ? engine->Find(lf) : nullptr;
+}
+
+TFontInstance* FontInstanceOf(TFontObject* font) {
+    if (!font || gEngine.Gone) return nullptr;
+    if (!font->Instance) font->Instance = FindFontInstance(font->LogFont); // stock fonts resolve late
+    return font->Instance;
+}
