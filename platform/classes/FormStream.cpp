@@ -389,6 +389,9 @@ private:
             v.Magnitude = t.Magnitude;
             return v;
         case TTokenKind::Ident:
+            // A missing value should not swallow the keyword that follows it.
+            if (t.IsIdent("end") || t.IsIdent("object"))
+                break;
             v.Kind = TValueKind::Ident;
             v.Text = std::move(t.Text);
             return v;
