@@ -1,0 +1,86 @@
+// kivform: check and print on files, as a person keeping form descriptions runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "tools/kivform/KivForm.h"
+
+namespace {
+
+class KivForm : public ::testing::Test {
+protected:
+    ~KivForm() override {
+        for (const auto& path : FFiles)
+            std::filesystem::remove(path);
+    }
+    std::string File(const std::string& text) {
+        auto path = std::filesystem::temp_directory_path() /
+                    ("kivform-test-" + std::to_string(getpid()) + "-" + std::to_string(FFiles.size()) + ".txt");
+        std::ofstream(path, std::ios::binary) << text;
+        FFiles.push_back(path);
+        return path.string();
+    }
+    int Run(const std::vector<std::string>& args) {
+        Out.str("");
+        Err.str("");
+        return RunKivForm(args, Out, Err);
+    }
+    std::ostringstream Out, Err;
+private:
+    std::vector<std::filesystem::path> FFiles;
+};
+
+const char* const kForm = R"(object Form1: TForm
+  Caption = 'Form1'
+  object Button1: TButton
+    Caption = 'OK'
+  end
+  object KivEditor1: TKivEditor
+    Colors.Edit = clWindow
+    Controls.UnterKomponenten = {00000000}
+  end
+end
+)";
+
+TEST_F(KivForm, CheckSaysOkOrNamesTheFirstErrorWithItsLine) {
+    EXPECT_EQ(Run({"check", File(kForm)}), 0);
+    EXPECT_EQ(Out.str(), "ok\n");
+    EXPECT_EQ(Err.str(), "");
+
+    std::string bad = File("object Form1: TForm\n  object Button1: TButton\n    Nope = 1\n  end\nend\n");
+    EXPECT_EQ(Run({"check", bad}), 1);
+    EXPECT_EQ(Out.str(), "");
+    EXPECT_EQ(Err.str(), bad + ": line 3: unknown property Nope of TButton\n");
+
+    std::string unknown = File("object Form1: TForm\n  object X: TNoSuchControl\n  end\nend\n");
+    EXPECT_EQ(Run({"check", unknown}), 1);
+    EXPECT_EQ(Err.str(), unknown + ": line 2: unknown class TNoSuchControl: expected a registered component class\n");
+}
+
+TEST_F(KivForm, PrintShowsWhatWasUnderstoodAndPrintsItselfAgainUnchanged) {
+    EXPECT_EQ(Run({"print", File(kForm)}), 0);
+    const std::string printed = Out.str();
+    EXPECT_EQ(printed.rfind("object Form1: TForm\n", 0), 0u);
+    EXPECT_NE(printed.find("\n  object Button1: TButton\n"), std::string::npos);
+    EXPECT_NE(printed.find("    Caption = 'OK'\n"), std::string::npos);
+    // The designer's block went through its own reader and writer.
+    EXPECT_NE(printed.find("    Controls.UnterKomponenten = {\n      00000000}\n"), std::string::npos);
+
+    EXPECT_EQ(Run({"print", File(printed)}), 0);
+    EXPECT_EQ(Out.str(), printed);
+}
+
+TEST_F(KivForm, WrongUsageAndMissingFilesAreErrors) {
+    EXPECT_EQ(Run({}), 2);
+    EXPECT_NE(Err.str().find("usage: kivform check FILE"), std::string::npos);
+    EXPECT_EQ(Run({"lint", "x"}), 2);
+    EXPECT_EQ(Run({"check"}), 2);
+    EXPECT_EQ(Run({"check", "/nonexistent/form.txt"}), 1);
+    EXPECT_EQ(Err.str(), "kivform: cannot read /nonexistent/form.txt: No such file or directory\n");
+}
+
+}  // namespace
