@@ -1,6 +1,9 @@
 // Registers the highlighting components with the class registry.
 #include "components/highlight/HighlightClasses.h"
 
+#include "components/highlight/KivColor.h"
 #include "platform/classes/ClassInfo.h"
 
-void RegisterHighlightClasses() {}
+void RegisterHighlightClasses() {
+    RegisterClass(TKivColor::StaticClass());
+}

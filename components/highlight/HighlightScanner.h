@@ -1,0 +1,75 @@
+// The highlight scanner: cuts one line, with the block-comment state carried from the lines
+// before it, into runs of one character class and one selection state, each with a style.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+// A set of the 256 character codes, bit n standing for code n.
+using TCharSet = std::bitset<256>;
+
+// Run styles; the number is the identity the painter's font cache compares.
+enum TRunStyle : int { rsString = 0, rsComment = 1, rsKeyword = 2, rsNumber = 3, rsStandard = 4, rsSymbol = 5 };
+
+// Character classes: word (not a symbol), delimiter (a symbol that ends a word and is drawn as
+// one) and marker (a symbol that may belong to a quote or a comment marker).
+enum class TCharClass { Word, Delimiter, Marker };
+
+// What the scanner needs to know of a language. Markers that are empty never match.
+struct THighlightSyntax {
+    TCharSet Symbols;
+    TCharSet Delimiters;
+    AnsiString LineComment;
+    AnsiString BlockOpen1, BlockClose1;
+    AnsiString BlockOpen2, BlockClose2;
+    char QuoteChar = '\'';
+    // Whether a word run is a keyword (the control looks it up in its sorted list).
+    std::function<bool(std::string_view)> IsKeyword;
+
+    TCharClass ClassOf(unsigned char c) const {
+        if (!Symbols[c]) return TCharClass::Word;
+        return Delimiters[c] ? TCharClass::Delimiter : TCharClass::Marker;
+    }
+};
+
+// One emitted run: bytes [Start, Start + Length) of the line. Selected runs are drawn on the
+// selection background.
+struct THighlightRun {
+    int Start = 0;
+    int Length = 0;
+    TRunStyle Style = rsStandard;
+    bool Selected = false;
+    friend bool operator==(const THighlightRun&, const THighlightRun&) = default;
+};
+
+// State carried from one drawn line to the next.
+struct TScanState {
+    bool Block = false;       // inside a block comment
+    bool Pending = false;     // the value Block takes after the current run
+    bool Selected = false;    // selection state of the last character processed
+    int64_t Index = 0;        // absolute index (lines joined with CR LF) of the line's first byte
+};
+
+// Scans one line. `selStart`..`selEnd` is the half-open selected index range (empty when
+// selEnd <= selStart). Appends the runs to `runs` and leaves `state` ready for the next line:
+// Index advanced by the line's length plus 2, Selected that of the position after the last byte.
+void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+              int64_t selEnd, std::vector<THighlightRun>& runs);
+
+// The block flag after a line that is not drawn: the later of the first occurrences of the two
+// opening markers against the later of the first occurrences of the two closing markers; an
+// opening marker lying later opens, a closing one lying later closes, neither leaves the flag.
+bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock);
+
+// Whether a run's text reads as an integer (decimal, `$` or `0x` hexadecimal) whose value is not
+// the conversion's not-a-number mark -2147483648.
+bool IsIntegerText(std::string_view text);
+
+// Whether `marker` occurs in `text`; an empty marker never does.
+bool ContainsMarker(std::string_view text, std::string_view marker);

@@ -1,0 +1,877 @@
+// TKivColor: construction, painting, scrolling, positions and selection, keyboard and mouse input.
+#include "components/highlight/KivColor.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "components/highlight/TextModel.h"
+#include "platform/controls/Clipboard.h"
+
+KIV_IMPLEMENT_CLASS(TKivColor, TCustomControl, [](TPropBuilder<TKivColor>& p) {
+    p.Enum("BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"},
+           [](TKivColor& c) { return static_cast<int>(c.BevelKind()); },
+           [](TKivColor& c, int64_t v) { c.SetBevelKind(static_cast<TBevelKind>(v)); });
+    p.Integer("VScroll", [](TKivColor& c) { return c.VScroll(); },
+              [](TKivColor& c, int64_t v) { c.SetVScroll(static_cast<int>(v)); });
+    p.Integer("HScroll", [](TKivColor& c) { return c.HScroll(); },
+              [](TKivColor& c, int64_t v) { c.SetHScroll(static_cast<int>(v)); });
+    p.String("SelText", [](TKivColor& c) { return c.GetSelText(); },
+             [](TKivColor& c, const AnsiString& v) { c.SetSelText(v); });
+})
+
+namespace {
+
+// Signed 32-bit arithmetic wraps around as the control's integers always have.
+int Wrap(int64_t v) { return static_cast<int>(static_cast<int32_t>(v)); }
+
+// Integer division truncating toward zero; a zero divisor (no measured font) gives 0.
+int64_t Div(int64_t a, int64_t b) { return b == 0 ? 0 : a / b; }
+
+std::unique_ptr<TFont> MakeFont(TColor color, TFontStyles style) {
+    auto font = std::make_unique<TFont>();
+    font->SetName("Courier New");
+    font->SetHeight(-12);
+    font->SetColor(color);
+    font->SetStyle(style);
+    return font;
+}
+
+// Bytes inserted with Ctrl+Alt held, by virtual key.
+int CtrlAltChar(int key) {
+    switch (key) {
+    case '0': return 125;
+    case '2': return 178;
+    case '3': return 179;
+    case '7': return 123;
+    case '8': return 91;
+    case '9': return 93;
+    case 'A': return 198;
+    case 'C': return 169;
+    case 'E': return 128;
+    case 'F': return 131;
+    case 'L': return 163;
+    case 'M': return 181;
+    case 'O': return 216;
+    case 'Q': return 64;
+    case 'R': return 174;
+    case 'T': return 153;
+    case 'X': return 215;
+    case 'Y': return 165;
+    case VK_OEM_PLUS: return 126;
+    case VK_OEM_MINUS: return 177;
+    case VK_OEM_4: return 92;
+    case VK_OEM_102: return 124;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+TCharSet DefaultKivSymbols() {
+    TCharSet set;
+    for (int c = 32; c <= 35; ++c) set.set(static_cast<size_t>(c));
+    for (int c = 37; c <= 47; ++c) set.set(static_cast<size_t>(c));
+    for (int c = 58; c <= 63; ++c) set.set(static_cast<size_t>(c));
+    for (int c = 91; c <= 93; ++c) set.set(static_cast<size_t>(c));
+    for (int c : {123, 125, 126, 167, 178, 180}) set.set(static_cast<size_t>(c));
+    return set;
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+TKivColor::TKivColor(TComponent* AOwner) : TCustomControl(AOwner) {
+    FSelLength = 0;
+    FSelStart = 0;
+    FKeyWords = std::make_unique<TStringList>();
+    FKeyWords->SetSorted(true);
+    FKeyWords->SetDuplicates(TDuplicates::dupIgnore);
+    FKeyWords->SetText("alpha\r\nbeta\r\ngamma");
+    FLines = std::make_unique<TStringList>();
+    FLines->Add("");
+    FSymbols = DefaultKivSymbols();
+    FLineComment = "//";
+    FBlockOpen2 = "(*";
+    FBlockClose2 = "*)";
+    FBlockOpen1 = "{";
+    FBlockClose1 = "}";
+    FQuoteChar = '\'';
+    UpdateDelimiters();
+    FCommentFont = MakeFont(clGray, fsItalic);
+    FStandardFont = MakeFont(clBlack, 0);
+    FKeywordFont = MakeFont(clRed, fsBold);
+    FStringFont = MakeFont(clBlack, 0);
+    FIntegerFont = MakeFont(clBlue, 0);
+    FSymbolFont = MakeFont(clBlack, 0);
+    SetBounds(Left(), Top(), 300, 300);
+    SetVisible(true);
+    SetBevelKind(TBevelKind::bkTile);
+    SetTabStop(true);
+    FCaretLine = 0;
+    FCaretCol = 0;
+    FState = 0;
+    SetCursor(crIBeam);
+    FVScroll = 0;
+    FHScroll = 0;
+}
+
+TKivColor::~TKivColor() {
+    FCommentFont.reset();
+    FStandardFont.reset();
+    FKeywordFont.reset();
+    FStringFont.reset();
+    FIntegerFont.reset();
+    FSymbolFont.reset();
+    FKeyWords.reset();
+    FLines.reset();
+}
+
+void TKivColor::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.Style |= WS_VSCROLL | WS_HSCROLL;
+}
+
+void TKivColor::UpdateDelimiters() {
+    FDelimiters = FSymbols;
+    FDelimiters.reset(static_cast<unsigned char>(FQuoteChar));
+    for (const AnsiString* marker : {&FBlockOpen2, &FBlockClose2, &FLineComment, &FBlockOpen1, &FBlockClose1})
+        for (char c : *marker) FDelimiters.reset(static_cast<unsigned char>(c));
+}
+
+void TKivColor::SetSymbols(const TCharSet& symbols) {
+    FSymbols = symbols;
+    UpdateDelimiters();
+}
+
+void TKivColor::SetLineComment(const AnsiString& marker) {
+    FLineComment = marker;
+    UpdateDelimiters();
+}
+
+void TKivColor::SetBlockMarkers1(const AnsiString& open, const AnsiString& close) {
+    FBlockOpen1 = open;
+    FBlockClose1 = close;
+    UpdateDelimiters();
+}
+
+void TKivColor::SetBlockMarkers2(const AnsiString& open, const AnsiString& close) {
+    FBlockOpen2 = open;
+    FBlockClose2 = close;
+    UpdateDelimiters();
+}
+
+void TKivColor::SetQuoteChar(char quote) {
+    FQuoteChar = quote;
+    UpdateDelimiters();
+}
+
+THighlightSyntax TKivColor::Syntax() const {
+    THighlightSyntax syntax;
+    syntax.Symbols = FSymbols;
+    syntax.Delimiters = FDelimiters;
+    syntax.LineComment = FLineComment;
+    syntax.BlockOpen1 = FBlockOpen1;
+    syntax.BlockClose1 = FBlockClose1;
+    syntax.BlockOpen2 = FBlockOpen2;
+    syntax.BlockClose2 = FBlockClose2;
+    syntax.QuoteChar = FQuoteChar;
+    const TStringList* keyWords = FKeyWords.get();
+    syntax.IsKeyword = [keyWords](std::string_view word) {
+        int index = 0;
+        return keyWords->Find(word, index);
+    };
+    return syntax;
+}
+
+// ---- the line store ----------------------------------------------------------------------------
+
+std::span<const AnsiString> TKivColor::LineSpan() const {
+    return std::span<const AnsiString>(FLines->Items());
+}
+
+int TKivColor::LineLength(int line) const {
+    return static_cast<int>(FLines->At(line).size());
+}
+
+void TKivColor::EnsureOneLine() {
+    if (FLines->Count() == 0) FLines->Add("");
+}
+
+void TKivColor::ReplaceRange(int64_t from, int64_t to, std::string_view text) {
+    TLineSplice splice = SpliceText(LineSpan(), from, to, text);
+    const int added = static_cast<int>(splice.Lines.size());
+    const int common = std::min(splice.Count, added);
+    FLines->BeginUpdate();
+    try {
+        if (std::abs(added - splice.Count) > 16) {
+            // Many lines come or go: build the list once rather than shifting it per line.
+            std::vector<AnsiString> all(FLines->Items().begin(), FLines->Items().begin() + splice.First);
+            for (AnsiString& s : splice.Lines) all.push_back(std::move(s));
+            all.insert(all.end(), FLines->Items().begin() + splice.First + splice.Count, FLines->Items().end());
+            FLines->Clear();
+            for (const AnsiString& s : all) FLines->Add(s);
+        } else {
+            for (int k = 0; k < common; ++k) FLines->Put(splice.First + k, splice.Lines[static_cast<size_t>(k)]);
+            for (int k = common; k < added; ++k) FLines->Insert(splice.First + k, splice.Lines[static_cast<size_t>(k)]);
+            for (int k = common; k < splice.Count; ++k) FLines->Delete(splice.First + common);
+        }
+    } catch (...) {
+        FLines->EndUpdate();
+        throw;
+    }
+    FLines->EndUpdate();
+}
+
+void TKivColor::AssignLines(const TStrings& source) {
+    FLines->BeginUpdate();
+    try {
+        FLines->Clear();
+        for (int i = 0; i < source.Count(); ++i) {
+            const AnsiString line = source.Get(i);
+            if (line.find_first_of("\r\n") == AnsiString::npos) {
+                FLines->Add(line);
+            } else {
+                // A line holding breaks becomes the lines the joined text would split it into.
+                for (const AnsiString& part : SplitText(line + "\r\n")) FLines->Add(part);
+            }
+        }
+        EnsureOneLine();
+    } catch (...) {
+        FLines->EndUpdate();
+        throw;
+    }
+    FLines->EndUpdate();
+    FCaretLine = std::clamp(FCaretLine, 0, LineCount() - 1);
+    FCaretCol = std::clamp(FCaretCol, 0, LineLength(FCaretLine));
+}
+
+void TKivColor::AssignKeyWords(const TStrings& source) {
+    FKeyWords->BeginUpdate();
+    try {
+        FKeyWords->Clear();
+        for (int i = 0; i < source.Count(); ++i) FKeyWords->Add(source.Get(i));
+    } catch (...) {
+        FKeyWords->EndUpdate();
+        throw;
+    }
+    FKeyWords->EndUpdate();
+}
+
+int TKivColor::WidestLineWidth() {
+    int widest = 0;
+    for (const AnsiString& line : LineSpan()) widest = std::max(widest, Canvas()->TextWidth(line));
+    return widest;
+}
+
+void TKivColor::KeepCaretLineInList() {
+    EnsureOneLine();
+    const int count = LineCount();
+    if (FCaretLine >= count) {
+        FCaretLine = count - 1;
+        FCaretCol = LineLength(FCaretLine);
+    } else if (FCaretLine < 0) {
+        FCaretLine = 0;
+    }
+}
+
+int TKivColor::CellWidth() { return Canvas()->TextWidth("W"); }
+int TKivColor::StepWidth() { return Canvas()->TextWidth("M"); }
+
+bool TKivColor::WindowExists() const { return HandleAllocated() || Parent() != nullptr; }
+
+// ---- actions -----------------------------------------------------------------------------------
+
+void TKivColor::CaretAction(int code, int param, int keyData) {
+    switch (code) {
+    case caHideCaret:
+        DestroyCaret();
+        break;
+    case caShowCaret:
+        if (!(FState & ksKeyHeld)) CreateCaret(Handle(), nullptr, 2, FLineHeight);
+        SetCaretPos(Wrap(static_cast<int64_t>(CellWidth()) * FCaretCol + 1 - FHScroll),
+                    Wrap(static_cast<int64_t>(FCaretLine) * FLineHeight - FVScroll));
+        ShowCaret(Handle());
+        break;
+    case caMeasureLineHeight:
+        Canvas()->Font()->Assign(FStandardFont.get());
+        FLineHeight = Canvas()->TextHeight("H,");
+        break;
+    case caKeyDown:
+        KeyDownAction(param, keyData);
+        break;
+    case caMouseDown:
+        MouseDownAction(param);
+        break;
+    case caUpdateScrollRanges:
+        SetScrollRange(SB_VERT, Wrap(static_cast<int64_t>(LineCount()) * FLineHeight - ClientHeight()));
+        SetScrollRange(SB_HORZ, WidestLineWidth() - ClientWidth());
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- painting ----------------------------------------------------------------------------------
+
+void SelectRunFont(HDC dc, TFont* font, int identity, int& current) {
+    if (identity == current) return;
+    SelectObject(dc, font->Handle());
+    SetTextColor(dc, font->Color());
+    current = identity;
+}
+
+void GetTextSize(HDC dc, const AnsiString& text, TSize& size) {
+    size.cx = 0;
+    size.cy = 0;
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
+}
+
+int GetTextWidth(HDC dc, const AnsiString& text) {
+    TSize size;
+    GetTextSize(dc, text, size);
+    return size.cx;
+}
+
+int GetScrollBarPos(HWND wnd, int bar) {
+    SCROLLINFO info;
+    info.cbSize = 28;
+    info.fMask = SIF_POS;
+    if (!GetScrollInfo(wnd, bar, &info)) return 0;
+    return info.nPos;
+}
+
+void TKivColor::Paint() { PaintLines(); }
+
+namespace {
+
+// The painter's device contexts and objects, given back however the painting ends.
+struct TPaintResources {
+    HWND Wnd = nullptr;
+    HDC WindowDC = nullptr;
+    HDC MemoryDC = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HBRUSH Brush = nullptr;
+    HGDIOBJ OldBitmap = nullptr;
+    HGDIOBJ OldBrush = nullptr;
+    HGDIOBJ OldFont = nullptr;
+    ~TPaintResources() {
+        if (MemoryDC) {
+            if (OldFont) SelectObject(MemoryDC, OldFont);
+            if (OldBrush) SelectObject(MemoryDC, OldBrush);
+            if (OldBitmap) SelectObject(MemoryDC, OldBitmap);
+        }
+        if (Bitmap) DeleteObject(Bitmap);
+        if (Brush) DeleteObject(Brush);
+        if (MemoryDC) DeleteDC(MemoryDC);
+        if (WindowDC) ReleaseDC(Wnd, WindowDC);
+    }
+};
+
+}  // namespace
+
+void TKivColor::PaintLines() {
+    if (FState & ksPainting) return;
+    FState |= ksPainting;
+    auto finish = [this] {
+        FState &= static_cast<uint8_t>(~ksPainting);
+        if (Focused()) CaretAction(caShowCaret, 0, 0);
+    };
+    try {
+        if (FLineHeight == 0) CaretAction(caMeasureLineHeight, 0, 0);
+
+        TPaintResources res;
+        res.Wnd = Handle();
+        res.WindowDC = GetDC(res.Wnd);
+        const int clientWidth = ClientWidth();
+        const int clientHeight = ClientHeight();
+        res.MemoryDC = CreateCompatibleDC(res.WindowDC);
+        res.Bitmap = CreateCompatibleBitmap(res.WindowDC, clientWidth, clientHeight);
+        res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
+        res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
+        const HDC dc = res.MemoryDC;
+
+        const COLORREF background = Color() == clWindow ? GetSysColor(COLOR_WINDOW) : Color();
+        SetBkColor(dc, 0xFFFF00);
+        SetBkMode(dc, TRANSPARENT);
+        res.Brush = CreateSolidBrush(background);
+        res.OldBrush = SelectObject(dc, res.Brush);
+        FillRect(dc, Rect(0, 0, Width(), Height()), res.Brush);
+
+        int fontIdentity = -1;
+        TFont* const styleFont[6] = {FStringFont.get(), FCommentFont.get(), FKeywordFont.get(),
+                                     FIntegerFont.get(), FStandardFont.get(), FSymbolFont.get()};
+        const int x0 = 1 - GetScrollBarPos(res.Wnd, SB_HORZ);
+        const THighlightSyntax syntax = Syntax();
+        const int64_t selStart = FSelStart;
+        const int64_t selEnd = selStart + FSelLength;
+        TScanState state;
+        bool opaque = false;
+        std::vector<THighlightRun> runs;
+        const int64_t height = Height();
+        const auto lines = LineSpan();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const AnsiString& line = lines[i];
+            const int64_t y = 1 - static_cast<int64_t>(FVScroll) + static_cast<int64_t>(i) * FLineHeight;
+            if (y > height) break;
+            if (y < -static_cast<int64_t>(FLineHeight)) {
+                state.Block = state.Pending = BlockFlagAfterHiddenLine(syntax, line, state.Block);
+                state.Index += static_cast<int64_t>(line.size()) + 2;
+                continue;
+            }
+            runs.clear();
+            ScanLine(syntax, line, state, selStart, selEnd, runs);
+            int x = x0;
+            for (const THighlightRun& run : runs) {
+                if (run.Selected != opaque) {
+                    opaque = run.Selected;
+                    SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+                }
+                SelectRunFont(dc, styleFont[run.Style], run.Style, fontIdentity);
+                const AnsiString text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
+                TextOut(dc, x, static_cast<int>(y), text.data(), static_cast<int>(text.size()));
+                x += GetTextWidth(dc, text);
+            }
+        }
+        BitBlt(res.WindowDC, 0, 0, clientWidth, clientHeight, dc, 0, 0, SRCCOPY);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// ---- scrolling ---------------------------------------------------------------------------------
+
+void TKivColor::SetScrollRange(int bar, int maximum) {
+    if (!WindowExists()) return;
+    SCROLLINFO info;
+    info.cbSize = 28;
+    info.fMask = SIF_RANGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMin = 0;
+    info.nMax = std::max(maximum, 0);
+    info.nPage = 0;
+    info.nPos = bar == SB_VERT ? FVScroll : FHScroll;
+    SetScrollInfo(Handle(), bar, &info, 1);
+}
+
+int TKivColor::GetScrollMax(int bar) {
+    if (!WindowExists()) return 0;
+    SCROLLINFO info;
+    info.cbSize = 28;
+    info.fMask = SIF_RANGE;
+    GetScrollInfo(Handle(), bar, &info);
+    return info.nMax;
+}
+
+void TKivColor::SetVScroll(int position) {
+    FVScroll = position;
+    if (!WindowExists()) return;
+    SCROLLINFO info;
+    info.cbSize = 28;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(Handle(), SB_VERT, &info, 1);
+}
+
+void TKivColor::SetHScroll(int position) {
+    FHScroll = position;
+    if (!WindowExists()) return;
+    SCROLLINFO info;
+    info.cbSize = 28;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    SetScrollInfo(Handle(), SB_HORZ, &info, 1);
+}
+
+void TKivColor::WMScroll(TMessage& msg, int bar) {
+    const int code = static_cast<int16_t>(LOWORD(msg.WParam));
+    const int thumb = static_cast<int16_t>(HIWORD(msg.WParam));
+    int64_t position = bar == SB_VERT ? FVScroll : FHScroll;
+    switch (code) {
+    case SB_LINEUP: position -= FLineHeight; break;
+    case SB_LINEDOWN: position += FLineHeight; break;
+    case SB_PAGEUP: position -= ClientHeight() - 10; break;
+    case SB_PAGEDOWN: position += ClientHeight() - 10; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = thumb; break;
+    case SB_TOP: position = 0; break;
+    case SB_BOTTOM: position = static_cast<int64_t>(LineCount()) * FLineHeight; break;
+    default: break;
+    }
+    if (position < 0) position = 0;
+    const int maximum = GetScrollMax(bar);
+    if (maximum < position) position = maximum;
+    if (bar == SB_VERT)
+        SetVScroll(static_cast<int>(position));
+    else
+        SetHScroll(static_cast<int>(position));
+    Refresh();
+    msg.Result = 0;
+}
+
+void TKivColor::ScrollCaretIntoView() {
+    const int clientHeight = ClientHeight();
+    int maximum = GetScrollMax(SB_VERT);
+    if (maximum > 0) {
+        const int64_t y = static_cast<int64_t>(FCaretLine) * FLineHeight;
+        if (y < FVScroll) SetVScroll(Wrap(y));
+        if (y > static_cast<int64_t>(clientHeight) + FVScroll - 2 * static_cast<int64_t>(FLineHeight))
+            SetVScroll(Wrap(y - clientHeight + 2 * static_cast<int64_t>(FLineHeight)));
+    } else if (clientHeight > maximum && FVScroll != 0) {
+        SetVScroll(0);
+    }
+    const int clientWidth = ClientWidth();
+    maximum = GetScrollMax(SB_HORZ);
+    if (maximum > 0) {
+        const int64_t m = StepWidth();
+        const int64_t x = static_cast<int64_t>(FCaretCol) * m;
+        if (x < FHScroll) SetHScroll(Wrap(x));
+        if (x > static_cast<int64_t>(clientWidth) + FHScroll - 2 * m) SetHScroll(Wrap(x - clientWidth + m));
+    } else if (clientWidth > maximum && FHScroll != 0) {
+        SetHScroll(0);
+    }
+}
+
+// ---- positions and selection -------------------------------------------------------------------
+
+void TKivColor::IndexToCaret(int index, TPoint& caret) const { caret = ::IndexToCaret(LineSpan(), index); }
+
+int TKivColor::CaretToIndex(int column, int line) const { return ::CaretToIndex(LineSpan(), column, line); }
+
+AnsiString TKivColor::GetSelText() const {
+    if (FSelLength <= 0) return AnsiString();
+    return TextRange(LineSpan(), FSelStart, static_cast<int64_t>(FSelStart) + FSelLength);
+}
+
+
+void TKivColor::SetSelText(const AnsiString& value) {
+    if (!value.empty() && value[0] == '\b') return;
+    // Inserted text ends at a NUL, as a text handed over as a C string does; the rest of the
+    // document is kept.
+    const std::string_view text(value.data(), std::min(value.size(), value.find('\0')));
+    EnsureOneLine();
+    const int64_t length = JoinedLength(LineSpan());
+    if (FSelLength > 0) {
+        const int64_t head = std::clamp<int64_t>(FSelStart, 0, length);
+        const int64_t tail = std::clamp<int64_t>(static_cast<int64_t>(FSelStart) + FSelLength, 0, length);
+        ReplaceRange(head, std::max(head, tail), text);
+        TPoint caret;
+        IndexToCaret(Wrap(static_cast<int64_t>(FSelStart) + static_cast<int64_t>(text.size())), caret);
+        FCaretCol = caret.X;
+        FCaretLine = caret.Y;
+        FState &= static_cast<uint8_t>(~ksBackwards);
+        FSelLength = 0;
+    } else {
+        const int64_t p = std::clamp<int64_t>(CaretToIndex(FCaretCol, FCaretLine), 0, length);
+        ReplaceRange(p, p, text);
+        FCaretCol = Wrap(static_cast<int64_t>(FCaretCol) + static_cast<int64_t>(text.size()));
+    }
+    // A caret that a drag or an outside replacement left outside the list is brought in first.
+    KeepCaretLineInList();
+    if (LineLength(FCaretLine) < FCaretCol) {
+        if (FCaretLine + 1 < LineCount()) {
+            ++FCaretLine;
+            FCaretCol = 0;
+        } else {
+            FCaretCol = LineLength(FCaretLine);
+        }
+    }
+    Refresh();
+}
+
+// ---- input -------------------------------------------------------------------------------------
+
+void TKivColor::WndProc(TMessage& msg) {
+    switch (msg.Msg) {
+    case WM_SETFOCUS:
+        FState &= static_cast<uint8_t>(~ksKeyHeld);
+        CaretAction(caShowCaret, 0, 0);
+        CaretAction(caMeasureLineHeight, 0, 0);
+        break;
+    case WM_KILLFOCUS:
+        CaretAction(caHideCaret, 0, 0);
+        break;
+    case WM_ERASEBKGND:
+        msg.Result = 1;  // the painter fills the whole area
+        return;
+    case WM_GETDLGCODE:
+        msg.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_HASSETSEL;
+        return;
+    case WM_KEYDOWN:
+        FState |= ksKeyHeld;
+        CaretAction(caKeyDown, LOWORD(msg.WParam), static_cast<int>(msg.LParam));
+        break;
+    case WM_KEYUP:
+        FState &= static_cast<uint8_t>(~ksKeyHeld);
+        break;
+    case WM_CHAR:
+        if (!(KeyDataToShiftState(msg.LParam) & ssCtrl)) SetSelText(AnsiString(1, static_cast<char>(msg.WParam & 0xFF)));
+        break;
+    case WM_MOUSEMOVE:
+        if (msg.WParam & MK_LBUTTON) DragStep(msg.LParam);
+        break;
+    case WM_LBUTTONDOWN:
+        CaretAction(caMouseDown, static_cast<int>(msg.LParam), 0);
+        break;
+    case WM_MOUSEWHEEL:
+        WheelStep(msg.WParam);
+        break;
+    default:
+        break;
+    }
+    TCustomControl::WndProc(msg);
+}
+
+void TKivColor::Dispatch(TMessage& msg) {
+    switch (msg.Msg) {
+    case WM_HSCROLL: WMScroll(msg, SB_HORZ); break;
+    case WM_VSCROLL: WMScroll(msg, SB_VERT); break;
+    default: TCustomControl::Dispatch(msg); break;
+    }
+}
+
+void TKivColor::MouseDownAction(int param) {
+    const int x = static_cast<int>(static_cast<uint32_t>(param) & 0xFFFF);
+    const int y = static_cast<int>((static_cast<uint32_t>(param) >> 16) & 0xFFFF);
+    if (!Focused()) SetFocus();
+    if (FLineHeight == 0) CaretAction(caMeasureLineHeight, 0, 0);
+    EnsureOneLine();
+    const int w = CellWidth();
+    FCaretLine = Wrap(Div(static_cast<int64_t>(y) + FVScroll, FLineHeight));
+    FCaretCol = Wrap(Div(static_cast<int64_t>(w / 2) + x + FHScroll, w));
+    if (FCaretLine >= LineCount()) FCaretLine = LineCount() - 1;
+    if (FCaretLine < 0) FCaretLine = 0;
+    if (LineLength(FCaretLine) < FCaretCol) FCaretCol = LineLength(FCaretLine);
+    FSelStart = FSelAnchor = CaretToIndex(FCaretCol, FCaretLine);
+    FSelLength = 0;
+    ScrollCaretIntoView();
+    Refresh();
+}
+
+void TKivColor::DragStep(LPARAM lParam) {
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    if (FLineHeight == 0) CaretAction(caMeasureLineHeight, 0, 0);
+    const int w = CellWidth();
+    FCaretCol = Wrap(Div(static_cast<int64_t>(w / 2) + x + FHScroll, w));
+    FCaretLine = Wrap(Div(static_cast<int64_t>(y) + FVScroll, FLineHeight));
+    const int index = CaretToIndex(FCaretCol, FCaretLine);
+    if (index >= FSelAnchor) {
+        FSelStart = FSelAnchor;
+        FSelLength = Wrap(static_cast<int64_t>(index) - FSelAnchor);
+        FState &= static_cast<uint8_t>(~ksBackwards);
+    } else {
+        FSelStart = index;
+        FSelLength = Wrap(static_cast<int64_t>(FSelAnchor) - index);
+        FState |= ksBackwards;
+    }
+    ScrollCaretIntoView();
+    Refresh();
+}
+
+void TKivColor::WheelStep(WPARAM wParam) {
+    const int delta = static_cast<int16_t>(HIWORD(wParam));
+    const int lines = delta / 120;
+    int64_t position = static_cast<int64_t>(FVScroll) - static_cast<int64_t>(lines) * FLineHeight;
+    if (position < 0) position = 0;
+    const int maximum = GetScrollMax(SB_VERT);
+    if (position > maximum) position = maximum;
+    SetVScroll(static_cast<int>(position));
+    Refresh();
+}
+
+void TKivColor::KeyDownAction(int key, int keyData) {
+    const TShiftState flags = KeyDataToShiftState(keyData);
+    const TPoint old = Point(FCaretCol, FCaretLine);
+    EnsureOneLine();
+
+    // The key's own rule.
+    switch (key) {
+    case VK_BACK:
+        if (FSelLength > 0) {
+            SetSelText("");
+        } else {
+            KeepCaretLineInList();
+            if (FCaretCol > 0) {
+                --FCaretCol;
+                AnsiString line = FLines->At(FCaretLine);
+                if (static_cast<size_t>(FCaretCol) < line.size()) {
+                    line.erase(static_cast<size_t>(FCaretCol), 1);
+                    FLines->Put(FCaretLine, line);
+                }
+            } else if (FCaretLine > 0) {
+                --FCaretLine;
+                FCaretCol = LineLength(FCaretLine);
+                FLines->Put(FCaretLine, FLines->At(FCaretLine) + FLines->At(FCaretLine + 1));
+                FLines->Delete(FCaretLine + 1);
+            } else {
+                return;
+            }
+        }
+        break;
+    case VK_PRIOR:
+        FCaretLine = Wrap(FCaretLine - Div(ClientHeight(), FLineHeight));
+        if (FCaretLine < 0) FCaretLine = 0;
+        break;
+    case VK_NEXT:
+        FCaretLine = Wrap(FCaretLine + Div(ClientHeight(), FLineHeight));
+        if (FCaretLine > LineCount() - 1) FCaretLine = LineCount() - 1;
+        break;
+    case VK_END:
+        if (flags & ssCtrl) FCaretLine = LineCount() - 1;
+        KeepCaretLineInList();
+        FCaretCol = LineLength(FCaretLine);
+        break;
+    case VK_HOME:
+        if (flags & ssCtrl) FCaretLine = 0;
+        FCaretCol = 0;
+        break;
+    case VK_LEFT: FCaretCol = Wrap(static_cast<int64_t>(FCaretCol) - 1); break;
+    case VK_UP: FCaretLine = Wrap(static_cast<int64_t>(FCaretLine) - 1); break;
+    case VK_RIGHT: FCaretCol = Wrap(static_cast<int64_t>(FCaretCol) + 1); break;
+    case VK_DOWN: FCaretLine = Wrap(static_cast<int64_t>(FCaretLine) + 1); break;
+    case VK_DELETE:
+        if (FSelLength > 0) {
+            if (!(flags & ssShift)) SetSelText("");  // with Shift the cut below removes it
+        } else {
+            KeepCaretLineInList();
+            const AnsiString& line = FLines->At(FCaretLine);
+            if (static_cast<int64_t>(line.size()) > FCaretCol) {
+                if (FCaretCol >= 0) {
+                    AnsiString shorter = line;
+                    shorter.erase(static_cast<size_t>(FCaretCol), 1);
+                    FLines->Put(FCaretLine, shorter);
+                }
+            } else if (FCaretLine + 1 < LineCount()) {
+                FLines->Put(FCaretLine, line + FLines->At(FCaretLine + 1));
+                FLines->Delete(FCaretLine + 1);
+            } else {
+                return;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+
+    // Ctrl commands: the Ctrl+Alt characters, then copy, paste and cut.
+    auto paste = [this] {
+        if (Clipboard()->HasFormat(CF_TEXT)) SetSelText(Clipboard()->AsText());
+    };
+    auto cut = [this] {
+        Clipboard()->SetTextBuf(GetSelText().c_str());
+        SetSelText("");
+    };
+    if (flags & ssCtrl) {
+        if (flags & ssAlt) {
+            const int ch = CtrlAltChar(key);
+            if (ch >= 0) SetSelText(AnsiString(1, static_cast<char>(ch)));
+        }
+        if (key == 'C')
+            Clipboard()->SetTextBuf(GetSelText().c_str());
+        else if (key == 'V')
+            paste();
+        else if (key == 'X')
+            cut();
+    }
+    // Shift commands.
+    if (flags & ssShift) {
+        if (key == VK_INSERT)
+            paste();
+        else if (key == VK_DELETE)
+            cut();
+    }
+
+    // Bring the caret back into the text.
+    const int count = LineCount();
+    if (FCaretLine > count - 1) FCaretLine = count - 1;
+    if (FCaretLine < 0) FCaretLine = 0;
+    if (LineLength(FCaretLine) < FCaretCol) {
+        if (key == VK_UP || key == VK_DOWN) {
+            FCaretCol = LineLength(FCaretLine);
+        } else if (FCaretLine + 1 < count) {
+            ++FCaretLine;
+            FCaretCol = 0;
+        } else {
+            FCaretCol = LineLength(FCaretLine);
+            return;
+        }
+    }
+    if (FCaretCol < 0) {
+        if (FCaretLine > 0) {
+            --FCaretLine;
+            FCaretCol = LineLength(FCaretLine);
+        } else {
+            FCaretLine = 0;
+            FCaretCol = 0;
+            return;
+        }
+    }
+
+    // The selection follows the cursor keys.
+    if (key >= VK_END && key <= VK_DOWN) {
+        const int n = CaretToIndex(FCaretCol, FCaretLine);
+        const bool backwards = (FState & ksBackwards) != 0;
+        auto setBackwards = [this](bool on) {
+            if (on)
+                FState |= ksBackwards;
+            else
+                FState &= static_cast<uint8_t>(~ksBackwards);
+        };
+        // The start follows the caret; the fixed end stays.
+        auto startFollows = [this, n] {
+            FSelLength = Wrap(static_cast<int64_t>(FSelLength) + FSelStart - n);
+            FSelStart = n;
+        };
+        if (!(flags & ssShift)) {
+            FSelStart = n;
+            FSelLength = 0;
+            setBackwards(false);
+        } else if (FSelLength == 0) {
+            const int oldIndex = CaretToIndex(old.X, old.Y);
+            switch (key) {
+            case VK_END: FSelStart = oldIndex; FSelLength = Wrap(static_cast<int64_t>(n) - oldIndex); setBackwards(false); break;
+            case VK_HOME: FSelStart = n; FSelLength = Wrap(static_cast<int64_t>(oldIndex) - n); setBackwards(true); break;
+            case VK_LEFT: FSelStart = n; FSelLength = 1; setBackwards(true); break;
+            case VK_UP: FSelStart = n; FSelLength = Wrap(static_cast<int64_t>(oldIndex) - n); setBackwards(true); break;
+            case VK_RIGHT: FSelStart = Wrap(static_cast<int64_t>(n) - 1); FSelLength = 1; setBackwards(false); break;
+            case VK_DOWN: FSelStart = oldIndex; FSelLength = Wrap(static_cast<int64_t>(n) - oldIndex); setBackwards(false); break;
+            default: break;
+            }
+        } else if (key == VK_END) {
+            if (!backwards) {
+                const int64_t d = static_cast<int64_t>(n) - FSelStart;
+                if (d < 0) {
+                    FSelStart = n;
+                    FSelLength = Wrap(-d);
+                    setBackwards(true);
+                } else {
+                    FSelLength = Wrap(d);
+                }
+            } else if (GetSelText().find('\r') != AnsiString::npos) {
+                startFollows();  // the fixed end lies on a later line
+            } else {
+                const int fixed = Wrap(static_cast<int64_t>(FSelStart) + FSelLength);
+                FSelStart = fixed;
+                FSelLength = Wrap(static_cast<int64_t>(n) - fixed);
+                setBackwards(false);
+            }
+        } else if (backwards) {
+            startFollows();
+        } else if (key == VK_HOME) {
+            const int64_t d = static_cast<int64_t>(n) - FSelStart;
+            if (d < 0) {
+                FSelStart = n;
+                FSelLength = Wrap(-d);
+                setBackwards(true);
+            } else {
+                FSelLength = Wrap(d);
+            }
+        } else {
+            FSelLength = Wrap(static_cast<int64_t>(n) - FSelStart);
+        }
+    }
+
+    CaretAction(caUpdateScrollRanges, 0, 0);
+    ScrollCaretIntoView();
+    Refresh();
+}
