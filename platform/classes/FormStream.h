@@ -14,7 +14,12 @@
 //     end
 //   end
 //
-// Strings: 'it''s' doubles the apostrophe; #13 writes any byte by its code ('a'#13#10'b').
+// Strings: 'it''s' doubles the apostrophe; #13 writes any byte by its code ('a'#13#10'b');
+// pieces joined with + may continue on the next line. Integers are decimal or $hexadecimal;
+// colours are names or numbers; `object TClass` without a name is an unnamed component.
+// Keywords, identifiers and names ignore letter case; a line ends at CR LF, LF or CR.
+// The writer writes every published property, printable ASCII inside strings and every other
+// byte as #code, so what it writes is plain ASCII.
 #pragma once
 
 #include <string>
@@ -41,5 +46,6 @@ void ReadComponentRes(std::string_view text, TComponent* root);
 // Reads a description into a new root created through the registry with the given owner.
 TComponent* ReadComponent(std::string_view text, TComponent* owner);
 
-// Writes `root` and its children (GetChildren, recursively) back as text.
+// Writes `root` and its children (GetChildren, recursively, those owned by `root`) back as
+// text; events are written by the handler names the reader bound (BoundEventNames).
 std::string WriteComponentRes(TComponent* root);

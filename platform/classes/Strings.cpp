@@ -89,13 +89,8 @@ void TStrings::Assign(TPersistent* source) {
 }
 
 AnsiString TStrings::Text() const {
-    const int n = Count();
-    size_t size = 0;
-    for (int i = 0; i < n; ++i)
-        size += Get(i).size() + 2;
     AnsiString text;
-    text.reserve(size);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0, n = Count(); i < n; ++i) {
         text += Get(i);
         text += "\r\n";
     }
