@@ -9,6 +9,9 @@ using WPARAM = uint64_t;
 using LPARAM = int64_t;
 using LRESULT = int64_t;
 
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
 struct TMessage {
     uint32_t Msg = 0;
     WPARAM WParam = 0;
@@ -33,7 +36,7 @@ enum : uint32_t {
     WM_SYSCHAR = 0x0106, WM_TIMER = 0x0113, WM_HSCROLL = 0x0114, WM_VSCROLL = 0x0115,
     WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202, WM_LBUTTONDBLCLK = 0x0203,
     WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207,
-    WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
+    WM_MBUTTONUP = 0x0208, WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_CAPTURECHANGED = 0x0215,
     WM_CUT = 0x0300, WM_COPY = 0x0301, WM_PASTE = 0x0302, WM_CLEAR = 0x0303,
     WM_USER = 0x0400,
     // Component-library notices.
@@ -79,6 +82,12 @@ enum : uint32_t { WS_EX_TOPMOST = 0x00000008, WS_EX_CLIENTEDGE = 0x00000200 };
 enum : uint32_t { CS_DBLCLKS = 0x0008 };
 
 enum : int { SW_HIDE = 0, SW_SHOW = 5, SW_SHOWNOACTIVATE = 4 };
+
+// WM_SETCURSOR: hit-test code in the low word of lParam (the mouse message in the high word).
+enum : int { HTNOWHERE = 0, HTCLIENT = 1 };
+
+// WM_ACTIVATE: wParam.
+enum : int { WA_INACTIVE = 0, WA_ACTIVE = 1 };
 
 // Virtual-key codes.
 enum : int {

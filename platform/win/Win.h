@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/SysColors.h"
 #include "platform/gdi/Gdi.h"
@@ -69,12 +70,19 @@ void DispatchPendingMessages();
 void PostQuitMessage(int code);
 bool QuitPosted();
 // Milliseconds until the next timer or caret blink is due (-1: nothing pending), for the input wait.
+// 0 while posted messages or paints are waiting.
 int MillisecondsUntilNextEvent();
+// The clock time (the backend's NowMs) of the next timer tick, caret blink or scroll-bar repeat;
+// false when none is pending. A virtual clock steps from one to the next.
+bool NextClockEventDue(uint32_t* due);
+// Drops every window, timer, posted message, the caret, focus, capture, key and mouse state
+// without sending anything (test fixtures start from here). The key preview hook stays.
+void ResetWindowSystem();
 
 // Called before a key message (WM_KEYDOWN, WM_CHAR, ...) goes to the focused window; answering
 // true consumes it. The component model installs one to offer dialog keys (Tab) to the form first.
 using TKeyPreview = bool (*)(HWND focus, TMessage& msg);
-void SetKeyPreview(TKeyPreview hook);
+TKeyPreview SetKeyPreview(TKeyPreview hook);              // returns the hook it replaces
 
 HWND SetFocus(HWND wnd);                                 // WM_KILLFOCUS to the old, then WM_SETFOCUS
 HWND GetFocus();
@@ -107,6 +115,11 @@ BOOL ShowCaret(HWND wnd);
 BOOL HideCaret(HWND wnd);
 struct TCaretState { HWND Window = nullptr; TPoint Pos; int Width = 0; int Height = 0; int ShowCount = 0; bool BlinkOn = false; };
 TCaretState GetCaretState();                              // for tests
+// Where the caret shows on a top-level window's surface right now (clipped to the visible client
+// area of its window); empty while it is hidden, blinked off or on another window. Backends
+// invert these pixels over the presented surface: the caret is never drawn into the surface.
+std::vector<TRect> GetCaretSurfaceRects(HWND topLevel);
+constexpr uint32_t CaretBlinkMs = 500;
 
 // Scroll bars of a window with WS_HSCROLL / WS_VSCROLL. Page 0 lets the position reach nMax.
 // The position is kept inside the range; a bar with an empty range is hidden, or shown disabled
@@ -118,6 +131,9 @@ int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw);
 BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL ShowScrollBar(HWND wnd, int bar, BOOL show);
 constexpr int ScrollBarSize = 16;                        // width of a vertical bar, height of a horizontal one
+// A held arrow or track repeats its code after the delay, then at the interval, on the clock.
+constexpr uint32_t ScrollRepeatDelayMs = 400;
+constexpr uint32_t ScrollRepeatIntervalMs = 50;
 
 // Timers: WM_TIMER with the id in wParam every `elapse` ms of the clock.
 uintptr_t SetTimer(HWND wnd, uintptr_t id, uint32_t elapseMs, void* callback);

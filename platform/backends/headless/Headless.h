@@ -60,7 +60,17 @@ void DoubleClick(TControl* target, int x, int y);
 void Drag(TControl* target, int x1, int y1, int x2, int y2, int steps = 4);
 void Wheel(TControl* target, int x, int y, int notches);
 void LeaveApp();
+// The same gestures on a bare window, in its client coordinates (points outside the client area
+// reach its bevel and scroll bars).
+void MoveTo(HWND target, int x, int y);
+void Press(HWND target, int x, int y, int button = 0);
+void Release(HWND target, int x, int y, int button = 0);
+void Click(HWND target, int x, int y);
+void DoubleClick(HWND target, int x, int y);
+void Drag(HWND target, int x1, int y1, int x2, int y2, int steps = 4);
+void Wheel(HWND target, int x, int y, int notches);
 }  // namespace TestInput
 
-// Saves a form's composed picture as PNG.
+// Saves a form's composed picture as PNG (the surface with the caret over it).
 bool SaveFormPng(TControl* form, const std::string& path);
+bool SaveWindowPng(HWND topLevel, const std::string& path);
