@@ -198,10 +198,15 @@ private:
                 winDescent = upem / 5;
             }
         }
-        int ppem = lf.lfHeight < 0   ? -lf.lfHeight
-                   : lf.lfHeight > 0 ? static_cast<int>(std::lround(double(lf.lfHeight) * upem /
-                                                                    double(winAscent + winDescent)))
-                                     : 12;
+        auto cellHeight = [&](int em) { return ScaleCeil(winAscent, em, upem) + ScaleCeil(winDescent, em, upem); };
+        int ppem = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight == 0 ? 12 : 0;
+        if (lf.lfHeight > 0) {
+            // A cell height: the largest em whose cell is no higher.
+            int64_t goal = std::min<int64_t>(lf.lfHeight, 4 * MaxPixelSize);
+            ppem = static_cast<int>(std::max<int64_t>(1, goal * upem / (winAscent + winDescent)));
+            while (ppem > 1 && cellHeight(ppem) > goal) --ppem;
+            while (ppem < MaxPixelSize && cellHeight(ppem + 1) <= goal) ++ppem;
+        }
         ppem = std::clamp(ppem, 1, MaxPixelSize);
         bool synthBold = face && bold && match.Weight < FC_WEIGHT_DEMIBOLD;
         bool synthItalic = face && lf.lfItalic && match.Slant == FC_SLANT_ROMAN;
@@ -225,6 +230,7 @@ private:
                 impl->Size = nullptr;
             }
         }
+        // Ascent and descent round up, as the classic metrics of these faces do.
         fi.Ascent = ScaleCeil(winAscent, ppem, upem);
         fi.Descent = ScaleCeil(winDescent, ppem, upem);
         fi.Height = fi.Ascent + fi.Descent;

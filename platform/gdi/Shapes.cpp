@@ -63,7 +63,7 @@ void WalkEdge(TRaster& raster, const TPenStroke& pen, int64_t x, int64_t y, int 
 
 // One ring of a rectangle outline, clockwise from the top-left corner; returns the next pattern position.
 int64_t RectRing(TRaster& raster, const TPenStroke& pen, const TRect& r, int64_t phase) {
-    int64_t w = r.Width(), h = r.Height();
+    int64_t w = int64_t(r.Right) - r.Left, h = int64_t(r.Bottom) - r.Top;
     if (h == 1) {
         WalkEdge(raster, pen, r.Left, r.Top, 1, 0, w, phase);
         return phase + w;
@@ -84,6 +84,10 @@ int64_t RectRing(TRaster& raster, const TPenStroke& pen, const TRect& r, int64_t
 
 TRect Normalized(int l, int t, int r, int b) {
     return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
+
+bool TooLarge(const TRect& box) {
+    return int64_t(box.Right) - box.Left > MaxEllipseSize || int64_t(box.Bottom) - box.Top > MaxEllipseSize;
 }
 
 // The rows of an ellipse and of its rings, as Ellipse and Arc draw them.
@@ -232,7 +236,7 @@ BOOL Ellipse(HDC h, int left, int top, int right, int bottom) {
     Record(dc, TGdiRecord::Ellipse, {{left, top}, {right, bottom}});
     TRect box = Normalized(left, top, right, bottom);
     if (box.IsEmpty()) return true;
-    if (box.Width() > MaxEllipseSize || box.Height() > MaxEllipseSize) return false;
+    if (TooLarge(box)) return false;
     TRaster raster(*dc, dc->State.Rop2);
     TPenStroke pen = gdi::StrokeOf(*dc);
     const TRect& b = raster.Bounds();
@@ -259,7 +263,7 @@ BOOL Arc(HDC h, int left, int top, int right, int bottom, int xStart, int yStart
     Record(dc, TGdiRecord::Arc, {{left, top}, {right, bottom}, {xStart, yStart}, {xEnd, yEnd}});
     TRect box = Normalized(left, top, right, bottom);
     if (box.IsEmpty()) return true;
-    if (box.Width() > MaxEllipseSize || box.Height() > MaxEllipseSize) return false;
+    if (TooLarge(box)) return false;
     TRaster raster(*dc, dc->State.Rop2);
     double cx = (double(box.Left) + box.Right) / 2, cy = (double(box.Top) + box.Bottom) / 2;
     double start = AngleOf(xStart - cx, yStart - cy), end = AngleOf(xEnd - cx, yEnd - cy);
