@@ -222,10 +222,12 @@ void TKivEditor::ObjectNotify(TObject*, int32_t index, uint8_t kind) {
         OnObjectClick(this, index);
 }
 
-void TKivEditor::WndProc(TMessage& msg) {
+void TKivEditor::Dispatch(TMessage& msg) {
     switch (msg.Msg) {
-    case WM_SETFOCUS: WMSetFocus(); return;
-    case WM_KILLFOCUS: WMKillFocus(); return;
+    // Focus changes also go through the platform's handling: the form's active control and the
+    // OnEnter and OnExit events ride on them.
+    case WM_SETFOCUS: WMSetFocus(); TCustomControl::Dispatch(msg); return;
+    case WM_KILLFOCUS: WMKillFocus(); TCustomControl::Dispatch(msg); return;
     case WM_GETDLGCODE: msg.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS; return;
     case WM_KEYDOWN: WMKeyDown(LOWORD(msg.WParam)); return;
     case WM_KEYUP: WMKeyUp(LOWORD(msg.WParam)); return;
@@ -235,7 +237,7 @@ void TKivEditor::WndProc(TMessage& msg) {
     case WM_LBUTTONDOWN: WMLButtonDown(GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)); return;
     case WM_LBUTTONUP: WMLButtonUp(GET_X_LPARAM(msg.LParam), GET_Y_LPARAM(msg.LParam)); return;
     case CM_MOUSELEAVE: CMMouseLeave(); return;
-    default: TCustomControl::WndProc(msg); return;
+    default: TCustomControl::Dispatch(msg); return;
     }
 }
 

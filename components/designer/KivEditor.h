@@ -67,7 +67,9 @@ public:
     ~TKivEditor() override;
 
     void Loaded() override;
-    void WndProc(TMessage& msg) override;
+    // The designer's own message handlers, in place of the platform's handling of those
+    // messages (no capture, no mouse or key events, no clicks).
+    void Dispatch(TMessage& msg) override;
 
     void Redraw();
     // Moves the focus mark to the element at `index`; false when there is none or it is disabled.

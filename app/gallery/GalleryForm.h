@@ -1,0 +1,33 @@
+// The gallery's form: the components shown one beside the other, each with labels reporting its
+// events.
+#pragma once
+
+#include <string>
+
+#include "components/designer/KivEditor.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/stdctrls/StdCtrls.h"
+
+class TGalleryForm : public TForm {
+    KIV_DECLARE_CLASS(TGalleryForm)
+public:
+    explicit TGalleryForm(TComponent* AOwner);
+    ~TGalleryForm() override;
+
+    // Created by the form's description, owned by the form.
+    TKivEditor* KivEditor1 = nullptr;
+    TLabel* EnterLabel = nullptr;
+    TLabel* ClickLabel = nullptr;
+    TLabel* TimerLabel = nullptr;
+
+    void KivEditor1ObjectEnter(TObject* Sender, int32_t Objekt);
+    void KivEditor1ObjectClick(TObject* Sender, int32_t Objekt);
+    void KivEditor1Timer(TObject* Sender);
+
+private:
+    int FTicks = 0;
+    std::string ElementName(int32_t index) const;
+};
+
+// The gallery form's description, with the designer's elements as its binary block.
+std::string GalleryFormDescription();

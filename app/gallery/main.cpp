@@ -1,0 +1,34 @@
+// kivgallery: shows the components on one form in a real window.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/gallery/GalleryForm.h"
+#include "components/designer/DesignerClasses.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "platform/controls/ControlClasses.h"
+#include "platform/controls/stdctrls/StdCtrlClasses.h"
+
+int main() {
+    std::unique_ptr<IBackend> backend = CreateSdlBackend();
+    if (!backend) {
+        std::fprintf(stderr, "kivgallery: no display could be opened (is DISPLAY set?)\n");
+        return 1;
+    }
+    try {
+        RegisterControlClasses();
+        RegisterStdCtrlClasses();
+        RegisterDesignerClasses();
+        TApplication application(nullptr);
+        Application = &application;
+        application.Initialize();
+        TGalleryForm* form = nullptr;
+        application.CreateForm(form);
+        application.Run();
+        Application = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kivgallery: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
