@@ -11,7 +11,7 @@ public:
     void SetAsText(const AnsiString& text);
     void SetTextBuf(const char* buffer);      // up to the first NUL
     bool HasFormat(uint32_t format);          // CF_TEXT: a text is present
-    void Clear();
+    void Clear();                             // leaves an empty text (the system clipboard keeps a format)
 };
 
 TClipboard* Clipboard();

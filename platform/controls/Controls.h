@@ -31,6 +31,8 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 class TWinControl;
+class TGraphicControl;
+class TForm;
 
 // The window creation parameters a control may adjust in CreateParams.
 struct TCreateParams {
@@ -84,7 +86,7 @@ public:
     void SetColor(TColor c);                 // turns ParentColor off
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool v);
-    TFont* Font() { return FFont.get(); }
+    TFont* Font() const { return FFont.get(); }
     void SetFont(TFont* f) { FFont->Assign(f); }
     bool ParentFont() const { return FParentFont; }
     void SetParentFont(bool v);
@@ -97,8 +99,13 @@ public:
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle s) { FControlStyle = s; }
 
-    // The message chain: WndProc (mouse and key events, then Dispatch), Dispatch (per-message
-    // handlers), DefaultHandler (the window system's default handling).
+    // The message chain: WndProc (message filter: double clicks become presses for controls
+    // without csDoubleClicks, windows pass mouse messages to the graphic children under the
+    // pointer), then Dispatch (the per-message handlers of the classes: mouse capture, clicks and
+    // the mouse events, key events, focus events, painting, cursor), then DefaultHandler (the
+    // window system's default handling). A component overriding Dispatch (or WndProc) that
+    // handles a message without calling the inherited one replaces the platform's handling of
+    // that message completely: no capture, no OnMouseDown, no OnClick.
     virtual void WndProc(TMessage& msg);
     virtual void Dispatch(TMessage& msg);
     virtual void DefaultHandler(TMessage& msg);
@@ -141,8 +148,16 @@ protected:
 private:
     bool FMouseInside = false;
     bool FClickPending = false;
+    bool FAdoptingFont = false;
+    void AdoptParentFont();
+    void AdoptParentColor();
+    void MouseMessage(TMessage& msg);
+    void SetMouseCapture(bool capture);
     friend class TWinControl;
 };
+
+// The form a control sits on (the top of its parent chain when that is a form), or nullptr.
+TForm* GetParentForm(const TControl* control);
 
 // A control with a window of its own (HWND), its children and the keyboard focus.
 class TWinControl : public TControl, public IWindowProc {
@@ -176,9 +191,18 @@ public:
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool v) { FCtl3D = v; }
 
-    void WindowProc(HWND wnd, TMessage& msg) override; // the window system's entry: to WndProc
+    // The window system's entry: to WndProc. Exceptions of handlers pass on to the message loop
+    // (TApplication reports them); window contexts taken by canvases outside painting are
+    // released when the outermost message returns.
+    void WindowProc(HWND wnd, TMessage& msg) override;
     void WndProc(TMessage& msg) override;
+    // WM_PAINT (erase unless WM_ERASEBKGND answers 1, then PaintWindow), WM_ERASEBKGND (fills
+    // with Color), WM_SIZE (aligns children, Resize), WM_SETFOCUS/WM_KILLFOCUS (OnEnter/OnExit),
+    // WM_KEYDOWN/WM_KEYUP/WM_CHAR (KeyDown/KeyUp/KeyPress: a key set to 0 is swallowed, else the
+    // message goes on to DefaultHandler with the key as changed), WM_SETCURSOR.
+    void Dispatch(TMessage& msg) override;
     void DefaultHandler(TMessage& msg) override;       // DefWindowProc of the handle
+    void Loaded() override;                            // applies the tab orders read
     void Invalidate() override;
     void Update() override;
     void Repaint() override;
@@ -190,7 +214,11 @@ public:
     TNotifyEvent OnExit;
 
     // Tab order of the child controls that are windows.
-    std::vector<TWinControl*> TabList() const;
+    std::vector<TWinControl*> TabList() const { return FTabList; }
+    // The visible graphic child at a client point (the topmost), or nullptr.
+    TControl* ControlAtPos(TPoint client) const;
+    // Places the children with an Align other than alNone inside the client area.
+    void AlignControls();
 
 protected:
     virtual void CreateParams(TCreateParams& params);
@@ -208,23 +236,45 @@ protected:
 private:
     HWND FHandle = nullptr;
     std::vector<TControl*> FControls;
-    int FTabOrder = -1;
+    std::vector<TWinControl*> FTabList;
+    int FTabOrder = -1;                        // as set; the position in the parent's tab list rules
+    bool FCreating = false;
+    bool FSizeSeen = false;
+    bool FDestroying = false;
+    bool FAligning = false;
+    TControl* FMouseControl = nullptr;         // graphic child under the pointer
     void InsertControl(TControl* c);
     void RemoveControl(TControl* c);
+    void CreateHandleInOrder();
+    void CreateChildHandles();
+    void ForgetHandles();
+    void UpdateBoundsFromWindow();
+    int BevelWidth() const;
+    void WMPaint(TMessage& msg);
+    void WMSetCursor(TMessage& msg);
+    void KeyMessage(TMessage& msg);
+    bool RouteToGraphicChild(TMessage& msg);
     friend class TControl;
+    friend class TForm;
 };
 
 // The window canvas of a control: its context comes from GetDC on demand and is released when
 // the control's painting ends.
+// A graphic control's canvas draws on its parent's window at the control's place.
 class TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TWinControl* control) : FControl(control) {}
+    explicit TControlCanvas(TGraphicControl* control) : FGraphic(control) {}
     ~TControlCanvas() override;
     void FreeHandle();
+    // Releases the window contexts of every control canvas (done when the outermost message
+    // returns, and when windows move, show, hide or go).
+    static void FreeAllHandles();
 protected:
     void CreateHandle() override;
 private:
-    TWinControl* FControl;
+    TWinControl* FControl = nullptr;
+    TGraphicControl* FGraphic = nullptr;
     HWND FWnd = nullptr;
 };
 
@@ -251,5 +301,6 @@ public:
     virtual void Paint();
     void Invalidate() override;
 protected:
-    std::unique_ptr<TCanvas> FCanvas;
+    std::unique_ptr<TCanvas> FCanvas;          // a TControlCanvas
+    friend class TWinControl;
 };

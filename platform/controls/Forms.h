@@ -6,9 +6,18 @@
 
 #include "platform/controls/Controls.h"
 
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TFormStyle { fsNormal, fsStayOnTop };
-enum class TPosition { poDesigned, poDefault, poScreenCenter };
+// Forms stay where Left and Top put them: the placements other than poDesigned are read and
+// kept, not applied.
+enum class TPosition { poDesigned, poDefault, poScreenCenter, poDefaultPosOnly, poDefaultSizeOnly,
+                       poDesktopCenter, poMainFormCenter, poOwnerFormCenter };
+
+// A form is a top-level window: Left and Top are screen coordinates, and it has no frame of the
+// desktop around it, so Width and Height equal ClientWidth and ClientHeight. A new form is hidden
+// (Show, or the application's Run for the main form); showing it activates it and gives the
+// focus to its ActiveControl (the first tab stop when none is set). Tab and Shift+Tab move the
+// focus through the tab stops unless the focused control's WM_GETDLGCODE includes DLGC_WANTTAB.
 
 class TForm : public TWinControl {
     KIV_DECLARE_CLASS(TForm)
@@ -39,6 +48,9 @@ public:
 
     void WndProc(TMessage& msg) override;
     void Loaded() override;
+    void SetVisible(bool v) override;
+    // The components the form owns, in creation order, except those parented by other controls.
+    std::vector<TComponent*> GetChildren() const override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -49,6 +61,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
     void PaintWindow(HDC dc) override;
     void DoCreate();
     // Dialog keys (Tab, Shift+Tab) are offered to the form before the focused control gets them.
@@ -62,7 +75,9 @@ private:
     TWinControl* FActiveControl = nullptr;
     bool FActive = false;
     bool FCreated = false;
+    void RestoreFocus();
     friend class TApplication;
+    friend class TWinControl;
 };
 
 class TApplication : public TComponent {
@@ -85,11 +100,16 @@ public:
     void ProcessMessages();                   // pending input, posted messages, timers, paints
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
+    // Reports an exception that escaped a handler: to OnException when set, else on stderr.
     void HandleException(const std::exception& e);
     std::string Title;
+    std::function<void(TObject* Sender, const std::exception& E)> OnException;
 private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    friend class TForm;
 };
 
-extern TApplication* Application;            // created by Initialize-time code (the entry point)
+// The one application object; it exists from program start (forms it owns are destroyed with
+// it, raising their OnDestroy first).
+extern TApplication* Application;

@@ -40,12 +40,17 @@ public:
     void SetColor(TColor v);
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles v);
-    HFONT Handle();                                    // created on demand, owned by the font
+    int Charset() const { return FCharset; }           // stored and copied; text is always Windows-1252
+    void SetCharset(int v) { FCharset = v; }
+    // Created on demand; fonts of equal name, height and style share one handle, which stays
+    // valid while the font keeps these settings. Never delete it.
+    HFONT Handle();
 private:
     AnsiString FName = "MS Sans Serif";
     int FHeight = -11;
     TColor FColor = clWindowText;
     TFontStyles FStyle = 0;
+    int FCharset = 1;                                  // DEFAULT_CHARSET
     HFONT FHandle = nullptr;
     void FreeHandle();
 };
@@ -64,7 +69,7 @@ public:
     void SetWidth(int v);
     TPenMode Mode() const { return FMode; }
     void SetMode(TPenMode v);
-    HPEN Handle();
+    HPEN Handle();                                     // shared like a font's handle; never delete it
 private:
     TColor FColor = clBlack;
     TPenStyle FStyle = TPenStyle::psSolid;
@@ -84,7 +89,7 @@ public:
     void SetColor(TColor v);                           // a clear brush becomes solid again
     TBrushStyle Style() const { return FStyle; }
     void SetStyle(TBrushStyle v);
-    HBRUSH Handle();
+    HBRUSH Handle();                                   // shared like a font's handle; never delete it
 private:
     TColor FColor = clWhite;
     TBrushStyle FStyle = TBrushStyle::bsSolid;
@@ -95,7 +100,10 @@ private:
 class TBitmap;
 
 // A canvas draws on a device context with its own pen, brush and font, selected into the context
-// before each operation. Coordinates are the context's logical pixels.
+// before each operation (only what changed since the last one). The text colour is the font's
+// colour; a solid brush gives text an opaque background of the brush colour, a clear brush draws
+// text transparently and fills nothing. Settings persist from one operation to the next.
+// Coordinates are the context's logical pixels.
 class TCanvas : public TPersistent {
     KIV_DECLARE_CLASS(TCanvas)
 public:
@@ -128,7 +136,8 @@ public:
     int TextHeight(const AnsiString& text);
     TSize TextExtent(const AnsiString& text);
     void Draw(int x, int y, TBitmap* bitmap);          // copies the bitmap's pixels at (x, y)
-    void CopyRect(const TRect& dest, TCanvas* source, const TRect& src);
+    void CopyRect(const TRect& dest, TCanvas* source, const TRect& src); // no stretching: the smaller size
+
     COLORREF Pixel(int x, int y);
     void SetPixel(int x, int y, TColor c);
 
@@ -142,10 +151,19 @@ protected:
 
 private:
     void Prepare();                                    // select pen, brush, font and colours
+    void PrepareFont();                                // font and text colour only (measuring)
+    void Detach();                                     // give the context its own objects back
+    void Changed() { if (OnChange) OnChange(this); }
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TFont> FFont;
     TPoint FPenPos;
+    // What is selected into FHandle now, so that unchanged settings are not selected again.
+    HGDIOBJ FCurPen = nullptr, FCurBrush = nullptr, FCurFont = nullptr;
+    HGDIOBJ FOrigPen = nullptr, FOrigBrush = nullptr, FOrigFont = nullptr;
+    COLORREF FCurTextColor = 0, FCurBkColor = 0;
+    int FCurBkMode = 0, FCurRop = 0;
+    bool FColorsValid = false;
 };
 
 // An off-screen picture of its own size with its own canvas.
@@ -167,6 +185,9 @@ private:
     int FHeight = 0;
     HBITMAP FBitmap = nullptr;
     HDC FDC = nullptr;
+    HGDIOBJ FOrigBitmap = nullptr;                     // the memory context's own bitmap
     std::unique_ptr<TCanvas> FCanvas;
     void Recreate();
+    HDC DC();
+    friend class TCanvas;
 };
