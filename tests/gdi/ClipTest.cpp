@@ -21,7 +21,7 @@ struct TCoveredWindow {
 const std::string CoveredVisible = Rows({"............", "..rrrrrrrr..", "..rrrrrrrr..", "..rrrrrrrr..",
                                          "..rrrr......", "..rrrr......", "..rrrr......", "............"});
 
-TEST(Clipping, WindowDrawingStaysInItsVisibleRectangles) {
+TEST(GdiClipping, WindowDrawingStaysInItsVisibleRectangles) {
     TCoveredWindow w;
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     FillRect(w.DC, {-50, -50, 50, 50}, red);
@@ -44,7 +44,7 @@ TEST(Clipping, WindowDrawingStaysInItsVisibleRectangles) {
     DeleteObject(red);
 }
 
-TEST(Clipping, OverlappingClipRectanglesAreDrawnOnce) {
+TEST(GdiClipping, OverlappingClipRectanglesAreDrawnOnce) {
     TSurface s;
     s.Resize(6, 6, 0xFFFFFF);
     HDC dc = CreateSurfaceDC(&s, 0, 0, {{0, 0, 4, 4}, {2, 2, 6, 6}, {2, 2, 3, 3}});
@@ -55,7 +55,7 @@ TEST(Clipping, OverlappingClipRectanglesAreDrawnOnce) {
     DeleteDC(dc);
 }
 
-TEST(Clipping, IntersectClipRectIsUndoneByRestoreDC) {
+TEST(GdiClipping, IntersectClipRectIsUndoneByRestoreDC) {
     TPixelCanvas c(6, 5);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
     EXPECT_EQ(SaveDC(c.DC()), 1);
@@ -77,7 +77,7 @@ TEST(Clipping, IntersectClipRectIsUndoneByRestoreDC) {
     DeleteObject(blue);
 }
 
-TEST(Clipping, ViewportOriginShiftsDrawingAndClipRectangles) {
+TEST(GdiClipping, ViewportOriginShiftsDrawingAndClipRectangles) {
     TPixelCanvas c(8, 5);
     TPoint old;
     EXPECT_TRUE(SetViewportOrgEx(c.DC(), 3, 1, &old));
@@ -92,7 +92,7 @@ TEST(Clipping, ViewportOriginShiftsDrawingAndClipRectangles) {
     EXPECT_EQ(c.Picture(), Rows({"........", "..####..", "........", "..####..", "........"}));
 }
 
-TEST(Clipping, SurfaceDCCanMoveAndDropsItsIntersections) {
+TEST(GdiClipping, SurfaceDCCanMoveAndDropsItsIntersections) {
     TSurface s;
     s.Resize(6, 3, 0xFFFFFF);
     HDC dc = CreateSurfaceDC(&s, 0, 0, {{0, 0, 6, 3}});
@@ -105,7 +105,7 @@ TEST(Clipping, SurfaceDCCanMoveAndDropsItsIntersections) {
     DeleteDC(dc);
 }
 
-TEST(BitBlt, MemoryToWindowHonoursOriginAndClip) {
+TEST(GdiBitBlt, MemoryToWindowHonoursOriginAndClip) {
     TPixelCanvas picture(8, 6);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
     FillRect(picture.DC(), {0, 0, 8, 6}, blue);
@@ -119,7 +119,7 @@ TEST(BitBlt, MemoryToWindowHonoursOriginAndClip) {
     DeleteObject(blue);
 }
 
-TEST(BitBlt, CopiesOnlyTheSourcePixelsThatExistAndHandlesOverlap) {
+TEST(GdiBitBlt, CopiesOnlyTheSourcePixelsThatExistAndHandlesOverlap) {
     TPixelCanvas c(6, 1);
     for (int x = 0; x < 6; ++x) c.Surface().Pixels[size_t(x)] = uint32_t(x + 1);
     EXPECT_TRUE(BitBlt(c.DC(), 1, 0, 5, 1, c.DC(), 0, 0, SRCCOPY)); // shift right by one, in place

@@ -17,7 +17,7 @@ std::string DrawLine(int w, int h, TPoint from, TPoint to, int style = PS_SOLID,
     return c.Picture();
 }
 
-TEST(Lines, PixelsFromStartToBeforeTheEnd) {
+TEST(GdiLines, PixelsFromStartToBeforeTheEnd) {
     struct TCase {
         TPoint from, to;
         std::string picture;
@@ -40,7 +40,7 @@ TEST(Lines, PixelsFromStartToBeforeTheEnd) {
 }
 
 // Every line from the centre of a 21 x 21 bitmap to each point of a ring around it.
-TEST(Lines, StepOncePerPixelAndStayWithinHalfAPixelOfTheIdealLine) {
+TEST(GdiLines, StepOncePerPixelAndStayWithinHalfAPixelOfTheIdealLine) {
     const TPoint centre{10, 10};
     for (int t = 0; t < 64; ++t) {
         int side = t / 16, k = t % 16;
@@ -68,7 +68,7 @@ TEST(Lines, StepOncePerPixelAndStayWithinHalfAPixelOfTheIdealLine) {
     }
 }
 
-TEST(Lines, CurrentPositionMovesToTheEnd) {
+TEST(GdiLines, CurrentPositionMovesToTheEnd) {
     TPixelCanvas c(6, 6);
     TPoint old;
     MoveToEx(c.DC(), 1, 1, nullptr);
@@ -79,13 +79,13 @@ TEST(Lines, CurrentPositionMovesToTheEnd) {
     EXPECT_EQ(c.Picture(), Rows({"......", ".####.", "....#.", "....#.", "......", "......"}));
 }
 
-TEST(Lines, WidthTwoWidensAcrossTheShorterAxis) {
+TEST(GdiLines, WidthTwoWidensAcrossTheShorterAxis) {
     EXPECT_EQ(DrawLine(7, 5, {1, 2}, {5, 2}, PS_SOLID, 2), Rows({".......", ".####..", ".####..", ".......", "......."}));
     EXPECT_EQ(DrawLine(7, 5, {3, 0}, {3, 4}, PS_SOLID, 2), Rows({"..##...", "..##...", "..##...", "..##...", "......."}));
     EXPECT_EQ(DrawLine(7, 5, {1, 1}, {4, 4}, PS_SOLID, 2), Rows({".#.....", ".##....", "..##...", "...#...", "......."}));
 }
 
-TEST(Lines, DottedPenAlternatesAlongThePathAcrossLineToCalls) {
+TEST(GdiLines, DottedPenAlternatesAlongThePathAcrossLineToCalls) {
     EXPECT_EQ(DrawLine(8, 1, {0, 0}, {8, 0}, PS_DOT), Rows({"#.#.#.#."}));
     TPixelCanvas c(5, 5);
     TSelected pen(c.DC(), CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
@@ -97,7 +97,7 @@ TEST(Lines, DottedPenAlternatesAlongThePathAcrossLineToCalls) {
     EXPECT_EQ(c.Picture(), Rows({"#.#..", "...#.", "#.#..", "...#.", "....."}));
 }
 
-TEST(Lines, PolylineContinuesThePatternAndLeavesTheCurrentPosition) {
+TEST(GdiLines, PolylineContinuesThePatternAndLeavesTheCurrentPosition) {
     TPixelCanvas c(5, 4);
     TSelected pen(c.DC(), CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
     MoveToEx(c.DC(), 4, 3, nullptr);
@@ -109,7 +109,7 @@ TEST(Lines, PolylineContinuesThePatternAndLeavesTheCurrentPosition) {
     EXPECT_EQ(c.Picture(), Rows({"#.#..", "...#.", ".....", ".#.#."}));
 }
 
-TEST(Lines, StyledPenGapsTakeTheBackgroundOnlyWhenOpaque) {
+TEST(GdiLines, StyledPenGapsTakeTheBackgroundOnlyWhenOpaque) {
     for (int mode : {TRANSPARENT, OPAQUE}) {
         TPixelCanvas c(8, 1);
         TSelected pen(c.DC(), CreatePen(PS_DOT, 1, RGB(255, 0, 0)));
@@ -121,13 +121,13 @@ TEST(Lines, StyledPenGapsTakeTheBackgroundOnlyWhenOpaque) {
     }
 }
 
-TEST(Lines, DashAndNullPens) {
+TEST(GdiLines, DashAndNullPens) {
     EXPECT_EQ(DrawLine(20, 1, {0, 0}, {20, 0}, PS_DASH), Rows({"######..######..####"}));
     EXPECT_EQ(DrawLine(20, 1, {0, 0}, {20, 0}, PS_DASHDOT), Rows({"######..#..######..#"}));
     EXPECT_EQ(DrawLine(20, 1, {0, 0}, {20, 0}, PS_NULL), Rows({"...................."}));
 }
 
-TEST(Lines, ModesCombinePenAndDestination) {
+TEST(GdiLines, ModesCombinePenAndDestination) {
     struct TCase {
         int mode;
         uint32_t expected; // pen red on a green pixel
@@ -149,7 +149,7 @@ TEST(Lines, ModesCombinePenAndDestination) {
     EXPECT_EQ(GetROP2(c.DC()), R2_COPYPEN);
 }
 
-TEST(Lines, XorTwiceRestoresTheDestination) {
+TEST(GdiLines, XorTwiceRestoresTheDestination) {
     TPixelCanvas c(9, 9);
     SetROP2(c.DC(), R2_XORPEN);
     TSelected pen(c.DC(), CreatePen(PS_SOLID, 2, RGB(255, 255, 255)));
@@ -170,7 +170,7 @@ struct TRectCase {
     std::string picture;
 };
 
-TEST(Rectangles, OutlineWithThePenAndFillWithTheBrush) {
+TEST(GdiRectangles, OutlineWithThePenAndFillWithTheBrush) {
     const TRectCase cases[] = {
         {"solid", PS_SOLID, 1, false, {1, 1, 7, 5},
          Rows({"........", ".rrrrrr.", ".rbbbbr.", ".rbbbbr.", ".rrrrrr.", "........"})},
@@ -202,7 +202,7 @@ TEST(Rectangles, OutlineWithThePenAndFillWithTheBrush) {
     }
 }
 
-TEST(Rectangles, FillRectAndFrameRectLeaveRightAndBottomOut) {
+TEST(GdiRectangles, FillRectAndFrameRectLeaveRightAndBottomOut) {
     TPixelCanvas c(8, 6);
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255)), red = CreateSolidBrush(RGB(255, 0, 0));
     EXPECT_EQ(FillRect(c.DC(), {1, 1, 4, 3}, blue), 1);
@@ -215,7 +215,7 @@ TEST(Rectangles, FillRectAndFrameRectLeaveRightAndBottomOut) {
     DeleteObject(red);
 }
 
-TEST(Pixels, SetAndGetWithinTheBitmapOnly) {
+TEST(GdiPixels, SetAndGetWithinTheBitmapOnly) {
     TPixelCanvas c(3, 2);
     EXPECT_EQ(SetPixel(c.DC(), 1, 1, RGB(10, 20, 30)), RGB(10, 20, 30));
     EXPECT_EQ(GetPixel(c.DC(), 1, 1), RGB(10, 20, 30));
@@ -228,7 +228,7 @@ TEST(Pixels, SetAndGetWithinTheBitmapOnly) {
     }
 }
 
-TEST(Pixels, HugeCoordinatesAreClippedWithoutWalkingThem) {
+TEST(GdiPixels, HugeCoordinatesAreClippedWithoutWalkingThem) {
     TPixelCanvas c(4, 4);
     MoveToEx(c.DC(), -2000000000, 1, nullptr);
     LineTo(c.DC(), 2000000000, 1);

@@ -3,7 +3,7 @@
 
 namespace {
 
-TEST(Objects, SelectReturnsThePreviousObjectOfTheSameKind) {
+TEST(GdiObjects, SelectReturnsThePreviousObjectOfTheSameKind) {
     TPixelCanvas c(2, 2);
     HDC dc = c.DC();
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
@@ -28,7 +28,7 @@ TEST(Objects, SelectReturnsThePreviousObjectOfTheSameKind) {
     EXPECT_EQ(GetStockObject(99), nullptr);
 }
 
-TEST(Objects, DeleteIsRefusedWhileSelectedSavedOrStock) {
+TEST(GdiObjects, DeleteIsRefusedWhileSelectedSavedOrStock) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));
     SelectObject(dc, brush);
@@ -50,7 +50,7 @@ TEST(Objects, DeleteIsRefusedWhileSelectedSavedOrStock) {
     EXPECT_FALSE(LineTo(nullptr, 1, 1));
 }
 
-TEST(Objects, BitmapsAreTargetsOfOneMemoryDCAtATime) {
+TEST(GdiObjects, BitmapsAreTargetsOfOneMemoryDCAtATime) {
     HDC first = CreateCompatibleDC(nullptr), second = CreateCompatibleDC(nullptr);
     HBITMAP initial = GetCurrentObject(first, OBJ_BITMAP);
     ASSERT_NE(initial, nullptr);
@@ -77,13 +77,13 @@ TEST(Objects, BitmapsAreTargetsOfOneMemoryDCAtATime) {
     EXPECT_EQ(CreateBitmap(1 << 16, 1 << 16), nullptr) << "too large";
 }
 
-class SystemColours : public testing::Test {
+class GdiSystemColours : public testing::Test {
 protected:
     void TearDown() override { ResetSysColors(); }
 };
 
 // Each way a colour reaches the pixels takes the system colour as it is when drawing.
-TEST_F(SystemColours, AreResolvedWhenDrawnNotWhenSelected) {
+TEST_F(GdiSystemColours, AreResolvedWhenDrawnNotWhenSelected) {
     struct TCase {
         const char* what;
         int index;
@@ -119,7 +119,7 @@ TEST_F(SystemColours, AreResolvedWhenDrawnNotWhenSelected) {
     }
 }
 
-TEST_F(SystemColours, TextTakesTheSystemTextColour) {
+TEST_F(GdiSystemColours, TextTakesTheSystemTextColour) {
     TLogFont lf;
     lf.lfFaceName = "Courier New";
     lf.lfHeight = -12;
@@ -136,7 +136,7 @@ TEST_F(SystemColours, TextTakesTheSystemTextColour) {
     }
 }
 
-TEST(Recording, ReportsEveryCallWithTheDCStateAsGiven) {
+TEST(GdiRecording, ReportsEveryCallWithTheDCStateAsGiven) {
     TPixelCanvas c(10, 10);
     HDC dc = c.DC();
     TLogFont lf;
@@ -197,7 +197,7 @@ TEST(Recording, ReportsEveryCallWithTheDCStateAsGiven) {
     EXPECT_EQ(log.Records[8].color, clBlue);
 }
 
-TEST(Recording, StopsWithTheLogAndRestoresTheOuterOne) {
+TEST(GdiRecording, StopsWithTheLogAndRestoresTheOuterOne) {
     TPixelCanvas c(3, 3);
     TGdiLog outer;
     {

@@ -27,7 +27,7 @@ std::set<std::pair<int, int>> PixelsOf(const TPixelCanvas& c, uint32_t rgb) {
     return out;
 }
 
-TEST(Ellipses, InscribedInTheRectanglePixels) {
+TEST(GdiEllipses, InscribedInTheRectanglePixels) {
     struct TCase {
         TRect r;
         std::string picture;
@@ -50,7 +50,7 @@ TEST(Ellipses, InscribedInTheRectanglePixels) {
 
 // Every size up to 14 x 11: inside the box, touching its four sides, mirror symmetric, the outline
 // exactly the pixels with a neighbour outside, rows and columns without gaps.
-TEST(Ellipses, SymmetricContainedAndOutlinedForEverySize) {
+TEST(GdiEllipses, SymmetricContainedAndOutlinedForEverySize) {
     for (int w = 1; w <= 14; ++w)
         for (int h = 1; h <= 11; ++h) {
             TShapeCanvas c(w + 4, h + 4);
@@ -83,7 +83,7 @@ TEST(Ellipses, SymmetricContainedAndOutlinedForEverySize) {
         }
 }
 
-TEST(Ellipses, NullBrushLeavesTheInsideAndNullPenFillsEverything) {
+TEST(GdiEllipses, NullBrushLeavesTheInsideAndNullPenFillsEverything) {
     TShapeCanvas hollow(5, 5, PS_SOLID, true);
     Ellipse(hollow.DC(), 0, 0, 5, 5);
     EXPECT_EQ(hollow.Picture(Legend), Rows({".rrr.", "r...r", "r...r", "r...r", ".rrr."}));
@@ -92,7 +92,7 @@ TEST(Ellipses, NullBrushLeavesTheInsideAndNullPenFillsEverything) {
     EXPECT_EQ(filled.Picture(Legend), Rows({".bbb.", "bbbbb", "bbbbb", "bbbbb", ".bbb."}));
 }
 
-TEST(Ellipses, DottedOutlineTakesEveryOtherPixelOfTheRing) {
+TEST(GdiEllipses, DottedOutlineTakesEveryOtherPixelOfTheRing) {
     TShapeCanvas solid(21, 15, PS_SOLID, true), dotted(21, 15, PS_DOT, true);
     Ellipse(solid.DC(), 0, 0, 21, 15);
     Ellipse(dotted.DC(), 0, 0, 21, 15);
@@ -109,7 +109,7 @@ std::set<std::pair<int, int>> ArcPixels(TPoint start, TPoint end) {
     return PixelsOf(c, Red);
 }
 
-TEST(Arcs, RunCounterClockwiseFromTheFirstRayToTheSecond) {
+TEST(GdiArcs, RunCounterClockwiseFromTheFirstRayToTheSecond) {
     TShapeCanvas full(13, 13, PS_SOLID, true);
     Ellipse(full.DC(), 0, 0, 13, 13);
     auto ring = PixelsOf(full, Red);
@@ -128,7 +128,7 @@ TEST(Arcs, RunCounterClockwiseFromTheFirstRayToTheSecond) {
     EXPECT_EQ(ArcPixels(leftDown, leftDown), ring) << "equal rays draw the whole ellipse";
 }
 
-TEST(Polygons, FilledByAlternateRuleAndOutlinedThroughEveryVertex) {
+TEST(GdiPolygons, FilledByAlternateRuleAndOutlinedThroughEveryVertex) {
     const TPoint triangle[] = {{0, 0}, {6, 0}, {0, 6}};
     TShapeCanvas fillOnly(7, 7, PS_NULL);
     EXPECT_TRUE(Polygon(fillOnly.DC(), triangle, 3));

@@ -31,7 +31,7 @@ TRect Ink(const TSurface& s, uint32_t background = 0xFFFFFF) {
     return r;
 }
 
-TEST(Fonts, ClassicNamesFindMetricCompatibleFamilies) {
+TEST(GdiFonts, ClassicNamesFindMetricCompatibleFamilies) {
     const std::pair<const char*, const char*> cases[] = {
         {"Courier New", "Liberation Mono"},      {"MS Sans Serif", "Liberation Sans"},
         {"Microsoft Sans Serif", "Liberation Sans"}, {"Tahoma", "Liberation Sans"},
@@ -47,7 +47,7 @@ TEST(Fonts, ClassicNamesFindMetricCompatibleFamilies) {
     }
 }
 
-TEST(Fonts, ExtentsAndMetricsOfTheStandardFonts) {
+TEST(GdiFonts, ExtentsAndMetricsOfTheStandardFonts) {
     struct TCase {
         const char* face;
         int height;
@@ -93,7 +93,7 @@ TEST(Fonts, ExtentsAndMetricsOfTheStandardFonts) {
     }
 }
 
-TEST(Fonts, PositiveHeightsAreCellHeights) {
+TEST(GdiFonts, PositiveHeightsAreCellHeights) {
     TPixelCanvas c(1, 1);
     for (int height = 8; height <= 40; ++height) {
         TSelected font(c.DC(), MakeFont("Arial", height));
@@ -105,7 +105,7 @@ TEST(Fonts, PositiveHeightsAreCellHeights) {
 }
 
 // "H" in Courier New -12 drawn at (x, y) of a white bitmap, black, transparent.
-TEST(Text, TheCellTopLeftIsThePositionAndTheBaselineIsAscentBelow) {
+TEST(GdiText, TheCellTopLeftIsThePositionAndTheBaselineIsAscentBelow) {
     TPixelCanvas c(20, 20);
     TSelected font(c.DC(), MakeFont("Courier New", -12));
     SetBkMode(c.DC(), TRANSPARENT);
@@ -118,7 +118,7 @@ TEST(Text, TheCellTopLeftIsThePositionAndTheBaselineIsAscentBelow) {
     EXPECT_EQ(TextOut(c.DC(), 0, 0, "H", -1), false);
 }
 
-TEST(Text, OpaqueFillsEachCellAndTransparentLeavesTheBackground) {
+TEST(GdiText, OpaqueFillsEachCellAndTransparentLeavesTheBackground) {
     for (int mode : {OPAQUE, TRANSPARENT}) {
         TPixelCanvas c(30, 18);
         c.Surface().Pixels.assign(c.Surface().Pixels.size(), 0x00FF00);
@@ -152,7 +152,7 @@ TEST(Text, OpaqueFillsEachCellAndTransparentLeavesTheBackground) {
     }
 }
 
-TEST(Text, ExtTextOutFillsAndClipsToItsRectangleAndTakesAdvances) {
+TEST(GdiText, ExtTextOutFillsAndClipsToItsRectangleAndTakesAdvances) {
     TPixelCanvas c(40, 16);
     TSelected font(c.DC(), MakeFont("Courier New", -12));
     SetBkMode(c.DC(), TRANSPARENT);
@@ -183,7 +183,7 @@ TEST(Text, ExtTextOutFillsAndClipsToItsRectangleAndTakesAdvances) {
     EXPECT_GT(ink, 5);
 }
 
-TEST(Text, CodePageBytesDrawTheirOwnCharacters) {
+TEST(GdiText, CodePageBytesDrawTheirOwnCharacters) {
     // Glyph pictures of single bytes, compared: each code must differ from the others.
     auto picture = [](unsigned char byte) {
         TPixelCanvas c(10, 16);
@@ -201,7 +201,7 @@ TEST(Text, CodePageBytesDrawTheirOwnCharacters) {
     EXPECT_NE(euro, picture('E'));
 }
 
-TEST(Text, BoldAndItalicChangeTheGlyphs) {
+TEST(GdiText, BoldAndItalicChangeTheGlyphs) {
     auto ink = [](bool bold, bool italic, std::string* pictureOut) {
         TPixelCanvas c(20, 16);
         TSelected font(c.DC(), MakeFont("MS Sans Serif", -11, bold, italic));
@@ -218,7 +218,7 @@ TEST(Text, BoldAndItalicChangeTheGlyphs) {
     EXPECT_NE(italic, regular);
 }
 
-TEST(Surfaces, SavePngWritesAPictureAndReportsFailure) {
+TEST(GdiSurfaces, SavePngWritesAPictureAndReportsFailure) {
     TPixelCanvas c(220, 90);
     HBRUSH face = CreateSolidBrush(clBtnFace);
     FillRect(c.DC(), {0, 0, 220, 90}, face);
