@@ -89,6 +89,10 @@ TForm::~TForm() {
 }
 
 void TForm::InitInheritedComponent(std::string_view description) {
+    // A form made for editing (kivform, a designer) is filled from the description being
+    // edited, not from its class's own.
+    if (ComponentState() & csDesigning)
+        return;
     ReadComponentRes(description, this);
     DoCreate();
 }
@@ -99,7 +103,14 @@ void TForm::DoCreate() {
         OnCreate(this);
 }
 
-void TForm::Loaded() { TWinControl::Loaded(); }
+// A form described as visible shows once everything is read.
+void TForm::Loaded() {
+    TWinControl::Loaded();
+    if (FVisible) {
+        FVisible = false;
+        SetVisible(true);
+    }
+}
 
 void TForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -152,53 +163,43 @@ void TForm::SetActiveControl(TWinControl* c) {
 }
 
 void TForm::SetVisible(bool v) {
+    if (ComponentState() & csLoading) {
+        FVisible = v;                  // applied by Loaded
+        return;
+    }
     if (v == FVisible) {
-        if (v && HandleAllocated()) {
-            BringWindowToTop(Handle());
-            SetActiveWindow(Handle());
-        }
+        if (v && HandleAllocated())
+            ShowWindow(Handle(), SW_SHOW);   // brings the form up and activates it
         return;
     }
     if (v) {
+        Handle();                      // made while still hidden, with its children
         FVisible = true;
+        ShowWindow(Handle(), SW_SHOW);
         if (!FActiveControl) {
             std::vector<TWinControl*> stops;
             CollectTabStops(this, stops);
             if (!stops.empty())
                 FActiveControl = stops.front();
         }
-        if (HandleAllocated())
-            ShowWindow(Handle(), SW_SHOW);
-        else
-            Handle();
-        SetActiveWindow(Handle());
-        if (FActive)
-            RestoreFocus();
+        FocusActiveControl();
     } else {
-        const bool wasActive = FActive || (HandleAllocated() && GetActiveWindow() == Handle());
         FVisible = false;
         TControlCanvas::FreeAllHandles();
         if (HandleAllocated())
-            ShowWindow(Handle(), SW_HIDE);
-        // Hiding the active form gives the activation back to the main form.
-        TForm* main = Application ? Application->MainForm() : nullptr;
-        if (wasActive && main && main != this && main->Visible() && main->HandleAllocated())
-            SetActiveWindow(main->Handle());
+            ShowWindow(Handle(), SW_HIDE);   // the window system activates the next form
     }
     Perform(CM_VISIBLECHANGED, v, 0);
 }
 
-void TForm::RestoreFocus() {
-    if (!HandleAllocated())
+// On showing, the active control takes the focus unless a control of the form already has it.
+void TForm::FocusActiveControl() {
+    if (!FActiveControl || !FActiveControl->CanFocus() || !HandleAllocated())
         return;
-    if (FActiveControl && FActiveControl->CanFocus()) {
-        if (!FActiveControl->Focused())
-            ::SetFocus(FActiveControl->Handle());
-        return;
-    }
     HWND focus = GetFocus();
-    if (!focus || GetTopLevel(focus) != Handle())
-        ::SetFocus(Handle());
+    if (focus && focus != Handle() && GetTopLevel(focus) == Handle())
+        return;
+    FActiveControl->SetFocus();
 }
 
 void TForm::Close() {
@@ -243,7 +244,6 @@ void TForm::WndProc(TMessage& msg) {
             return;
         FActive = active;
         if (active) {
-            RestoreFocus();
             if (OnActivate)
                 OnActivate(this);
         } else if (OnDeactivate) {

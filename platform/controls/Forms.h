@@ -75,7 +75,7 @@ private:
     TWinControl* FActiveControl = nullptr;
     bool FActive = false;
     bool FCreated = false;
-    void RestoreFocus();
+    void FocusActiveControl();
     friend class TApplication;
     friend class TWinControl;
 };
