@@ -666,20 +666,21 @@ void TWinControl::DefaultHandler(TMessage& msg) {
 
 void TWinControl::WMPaint(TMessage& msg) {
     if (msg.WParam) {                  // painting into a given context
-        PaintWindow(reinterpret_cast<HDC>(msg.WParam));
+        auto dc = reinterpret_cast<HDC>(msg.WParam);
+        Perform(WM_ERASEBKGND, msg.WParam, 0);
+        PaintWindow(dc);
         return;
     }
     if (!FHandle)
         return;
+    // BeginPaint sends WM_ERASEBKGND when the area was invalidated with erasing; EndPaint runs
+    // however the painting ends.
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(FHandle, &ps);
     HWND wnd = FHandle;
     TScopeExit end{[&] { EndPaint(wnd, &ps); }};
-    if (!dc)
-        return;
-    if (ps.fErase)
-        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    PaintWindow(dc);
+    if (dc)
+        PaintWindow(dc);
 }
 
 void TWinControl::WMSetCursor(TMessage& msg) {
