@@ -339,3 +339,17 @@ TFontInstance* FontInstanceOf(TFontObject* font) {
     if (!font->Instance) font->Instance = FindFontInstance(font->LogFont); // stock fonts resolve late
     return font->Instance;
 }
+
+// fontconfig 2.14 loses a few hundred bytes while parsing its configuration files; that is not
+// ours to free, so leak checking in sanitizer builds passes over allocations made inside it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIV_GDI_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(KIV_GDI_ASAN)
+#define KIV_GDI_ASAN 1
+#endif
+#ifdef KIV_GDI_ASAN
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
