@@ -189,7 +189,7 @@ public:
     TBevelKind BevelKind() const { return FBevelKind; }
     void SetBevelKind(TBevelKind k);
     bool Ctl3D() const { return FCtl3D; }
-    void SetCtl3D(bool v) { FCtl3D = v; }
+    virtual void SetCtl3D(bool v) { FCtl3D = v; }   // controls with a 3D border redraw it
 
     // The window system's entry: to WndProc. Exceptions of handlers pass on to the message loop
     // (TApplication reports them); window contexts taken by canvases outside painting are
