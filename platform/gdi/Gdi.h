@@ -59,7 +59,9 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 enum : int { RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };
 
 struct TLogFont {
-    int32_t lfHeight = 0;   // negative: em (character) height in pixels; positive: cell height; 0: a 12 px em
+    // Negative: em (character) height in pixels; positive: cell height (the largest em whose
+    // ascent + descent fit); 0: a 12 pixel em. Ems above 512 pixels are drawn at 512.
+    int32_t lfHeight = 0;
     int32_t lfWeight = FW_NORMAL;
     bool lfItalic = false;
     bool lfUnderline = false;
@@ -164,6 +166,9 @@ int FrameRect(HDC dc, const TRect& rect, HBRUSH brush);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC dc, int x, int y);                        // CLR_INVALID outside the clip
 
+// Metrics: ascent and descent are the face's Windows ascent and descent scaled to the em and
+// rounded up; advances are FreeType's light-hinted advances rounded to whole pixels.
+//
 // Text: the top-left of the cell at (x, y); whole-pixel advances, no kerning; the background is
 // filled with the background colour behind each character cell when the mode is OPAQUE.
 // Bytes are Windows-1252 characters. The baseline is y + ascent; each glyph is drawn with
