@@ -1,6 +1,9 @@
 // Text: font lookup, metrics and extents, text output with its background and clipping, PNG pictures.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "tests/gdi/GdiTestSupport.h"
 
@@ -102,6 +105,28 @@ TEST(GdiFonts, PositiveHeightsAreCellHeights) {
         EXPECT_LE(tm.tmHeight, height);
         EXPECT_GE(tm.tmHeight, height - 1);
     }
+}
+
+// FreeType reads settings from FREETYPE_PROPERTIES; the glyphs must not change with it. The test
+// runs itself again with settings that would darken stems and compares the pixels.
+TEST(GdiFonts, GlyphsDoNotDependOnFreeTypeEnvironmentSettings) {
+    TPixelCanvas c(200, 40);
+    for (auto [face, y] : {std::pair{"MS Sans Serif", 1}, {"Courier New", 20}}) {
+        TSelected font(c.DC(), MakeFont(face, face[0] == 'M' ? -11 : -12));
+        TextOut(c.DC(), 1, y, "Hamburgefonstiv 0123", 20);
+    }
+    const TSurface& s = c.Surface();
+    std::string bytes(reinterpret_cast<const char*>(s.Pixels.data()), s.Pixels.size() * sizeof(uint32_t));
+    std::string hash = std::to_string(std::hash<std::string>{}(bytes));
+    if (const char* expected = std::getenv("KIV_GDI_EXPECTED_GLYPHS")) {
+        EXPECT_EQ(hash, expected);
+        return;
+    }
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = "KIV_GDI_EXPECTED_GLYPHS=" + hash +
+                          " FREETYPE_PROPERTIES='autofitter:no-stem-darkening=0 truetype:interpreter-version=35' '" +
+                          self + "' --gtest_filter=GdiFonts.GlyphsDoNotDependOnFreeTypeEnvironmentSettings >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 // "H" in Courier New -12 drawn at (x, y) of a white bitmap, black, transparent.
