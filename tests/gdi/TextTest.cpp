@@ -243,6 +243,30 @@ TEST(GdiText, BoldAndItalicChangeTheGlyphs) {
     EXPECT_NE(italic, regular);
 }
 
+TEST(GdiText, UnderlineRunsBelowTheBaselineUnderTheWholeText) {
+    TPixelCanvas c(20, 16);
+    TLogFont lf;
+    lf.lfFaceName = "Courier New";
+    lf.lfHeight = -12;
+    lf.lfUnderline = true;
+    TSelected font(c.DC(), CreateFontIndirect(lf));
+    TextOut(c.DC(), 2, 0, "ab", 2);
+    int fullRows = 0;
+    for (int y = 0; y < 16; ++y) {
+        bool full = true;
+        for (int x = 0; x < 20; ++x) {
+            bool ink = c.Surface().PixelRGB(x, y) == 0;
+            if ((x >= 2 && x < 16) != ink) full = false;
+        }
+        if (full) {
+            ++fullRows;
+            EXPECT_GE(y, 10) << "below the baseline";
+            EXPECT_LT(y, 14) << "within the cell";
+        }
+    }
+    EXPECT_EQ(fullRows, 1);
+}
+
 TEST(GdiSurfaces, SavePngWritesAPictureAndReportsFailure) {
     TPixelCanvas c(220, 90);
     HBRUSH face = CreateSolidBrush(clBtnFace);
