@@ -48,6 +48,7 @@ HWND GetParent(HWND wnd);
 HWND SetParent(HWND wnd, HWND parent);
 HWND GetTopLevel(HWND wnd);
 uint32_t GetWindowStyle(HWND wnd);
+uint32_t GetWindowExStyle(HWND wnd);
 void SetWindowStyle(HWND wnd, uint32_t style);
 void SetWindowBevel(HWND wnd, TNonClientBevel bevel);
 void SetWindowText(HWND wnd, const std::string& text);

@@ -383,6 +383,7 @@ HWND SetParent(HWND wnd, HWND parent) {
 HWND GetTopLevel(HWND wnd) { return Alive(wnd) ? TopOf(wnd) : nullptr; }
 
 uint32_t GetWindowStyle(HWND wnd) { return Alive(wnd) ? wnd->Style : 0; }
+uint32_t GetWindowExStyle(HWND wnd) { return Alive(wnd) ? wnd->ExStyle : 0; }
 
 void SetWindowStyle(HWND wnd, uint32_t style) {
     if (!Alive(wnd)) return;

@@ -1,4 +1,392 @@
-// The SDL2 backend (being written).
+// The SDL2 backend: a native window per shown form, input translated to WinInput, the desktop
+// clipboard in UTF-8, cursor shapes, the caret overlaid on the presented picture, the real clock.
+//
+// Done here: windows at the form's screen rectangle with its caption (borderless and on top for
+// pop-ups), presentation through the window surface, keys to virtual-key codes (letters and
+// digits from keycodes, punctuation from scancodes), AltGr as Ctrl+Alt, text input to WM_CHAR
+// bytes, control characters from key-downs, mouse, wheel, activation, close, expose, moves, the
+// clipboard, system cursors, the wait for input bounded by the next timer.
 #include "platform/backends/sdl/SdlBackend.h"
 
-std::unique_ptr<IBackend> CreateSdlBackend() { return nullptr; }
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/CodePage.h"
+#include "platform/win/Input.h"
+
+namespace {
+// Virtual-key codes of the keys that are the same on every layout.
+int FixedKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: return VK_LSHIFT;
+    case SDLK_RSHIFT: return VK_RSHIFT;
+    case SDLK_LCTRL: return VK_LCONTROL;
+    case SDLK_RCTRL: return VK_RCONTROL;
+    case SDLK_LALT: return VK_LMENU;
+    case SDLK_RALT: return VK_RMENU;
+    case SDLK_LGUI: return VK_LWIN;
+    case SDLK_RGUI: return VK_RWIN;
+    case SDLK_APPLICATION: return VK_APPS;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + static_cast<int>(key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<int>(key - SDLK_KP_1);
+    if (key == SDLK_KP_0) return VK_NUMPAD0;
+    return 0;
+}
+
+// The punctuation keys by position, as the US layout names them.
+int PositionalKey(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
+    case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
+    case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return VK_OEM_5;
+    case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
+    case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
+    case SDL_SCANCODE_GRAVE: return VK_OEM_3;
+    case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
+    case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH: return VK_OEM_2;
+    case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
+    default: break;
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return '1' + static_cast<int>(code - SDL_SCANCODE_1);
+    if (code == SDL_SCANCODE_0) return '0';
+    return 0;
+}
+
+int VirtualKey(const SDL_Keysym& sym) {
+    if (int vk = FixedKey(sym.sym)) return vk;
+    if (sym.sym >= SDLK_a && sym.sym <= SDLK_z) return 'A' + static_cast<int>(sym.sym - SDLK_a);
+    if (sym.sym >= SDLK_0 && sym.sym <= SDLK_9) return '0' + static_cast<int>(sym.sym - SDLK_0);
+    // Keys a layout names by their own character keep the code the classic layouts give them
+    // wherever they sit (the German plus, minus and sharp s keys); the rest go by position.
+    switch (sym.sym) {
+    case '+': return VK_OEM_PLUS;
+    case '-': return VK_OEM_MINUS;
+    case 0xDF: return VK_OEM_4;   // sharp s
+    default: break;
+    }
+    return PositionalKey(sym.scancode);
+}
+
+class TSdlBackend final : public IBackend {
+public:
+    bool Open() {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "kiv: cannot open a display: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_StartTextInput();
+        SetBackend(this);
+        return true;
+    }
+
+    ~TSdlBackend() override {
+        if (GetBackend() == this) SetBackend(nullptr);
+        for (auto& [wnd, win] : FWindows) SDL_DestroyWindow(win);
+        for (auto& [code, cursor] : FCursors) SDL_FreeCursor(cursor);
+        SDL_Quit();
+    }
+
+    void NativeCreate(HWND top) override {
+        if (FWindows.count(top)) return;
+        TRect r;
+        GetWindowRect(top, &r);
+        uint32_t style = GetWindowStyle(top);
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        // A form without a caption (a pop-up list) has no frame; stay-on-top forms stay on top.
+        if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+        if (IsTopmost(top)) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(GetWindowText(top)).c_str(), r.Left, r.Top,
+                                           std::max(1, r.Width()), std::max(1, r.Height()), flags);
+        if (!win) {
+            std::fprintf(stderr, "kiv: cannot create a window: %s\n", SDL_GetError());
+            return;
+        }
+        FWindows[top] = win;
+        FById[SDL_GetWindowID(win)] = top;
+    }
+
+    void NativeDestroy(HWND top) override {
+        auto it = FWindows.find(top);
+        if (it == FWindows.end()) return;
+        FById.erase(SDL_GetWindowID(it->second));
+        SDL_DestroyWindow(it->second);
+        FWindows.erase(it);
+        if (FMouseOver == top) FMouseOver = nullptr;
+    }
+
+    void NativeShow(HWND top, bool show) override {
+        SDL_Window* win = Find(top);
+        if (!win) return;
+        if (show) {
+            SDL_ShowWindow(win);
+            PresentAllOf(top);
+        } else {
+            SDL_HideWindow(win);
+            // The desktop may leave the keyboard with the hidden window: hand it to the active form.
+            if (HWND active = GetActiveWindow(); active && active != top) NativeActivate(active);
+        }
+    }
+
+    void NativeMove(HWND top) override {
+        SDL_Window* win = Find(top);
+        if (!win) return;
+        TRect r;
+        GetWindowRect(top, &r);
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(win, &x, &y);
+        SDL_GetWindowSize(win, &w, &h);
+        if (x != r.Left || y != r.Top) SDL_SetWindowPosition(win, r.Left, r.Top);
+        if (w != r.Width() || h != r.Height()) SDL_SetWindowSize(win, std::max(1, r.Width()), std::max(1, r.Height()));
+        SDL_SetWindowTitle(win, Cp1252ToUtf8(GetWindowText(top)).c_str());
+        SDL_SetWindowAlwaysOnTop(win, IsTopmost(top) ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void NativeActivate(HWND top) override {
+        SDL_Window* win = Find(top);
+        if (!win || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
+        SDL_RaiseWindow(win);
+        SDL_SetWindowInputFocus(win);
+    }
+
+    void Present(HWND top, const TRect& dirty) override {
+        SDL_Window* win = Find(top);
+        TSurface* src = GetWindowSurface(top);
+        if (!win || !src) return;
+        SDL_Surface* dst = SDL_GetWindowSurface(win);
+        if (!dst) return;
+        TRect r = IntersectRects(dirty, Rect(0, 0, std::min(src->Width, dst->w), std::min(src->Height, dst->h)));
+        if (r.IsEmpty()) return;
+        // The caret is inverted on a copy of the dirty part; the form's own pixels stay as drawn.
+        FCopy.resize(static_cast<size_t>(r.Width()) * r.Height());
+        for (int y = r.Top; y < r.Bottom; ++y)
+            std::copy_n(src->Pixels.begin() + static_cast<ptrdiff_t>(y) * src->Width + r.Left, r.Width(),
+                        FCopy.begin() + static_cast<ptrdiff_t>(y - r.Top) * r.Width());
+        for (const TRect& caret : GetCaretSurfaceRects(top)) {
+            TRect c = IntersectRects(caret, r);
+            for (int y = c.Top; y < c.Bottom; ++y)
+                for (int x = c.Left; x < c.Right; ++x)
+                    FCopy[static_cast<size_t>(y - r.Top) * r.Width() + (x - r.Left)] ^= 0xFFFFFF;
+        }
+        if (SDL_MUSTLOCK(dst)) SDL_LockSurface(dst);
+        auto* out = static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(r.Top) * dst->pitch +
+                    static_cast<ptrdiff_t>(r.Left) * dst->format->BytesPerPixel;
+        SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_RGB888, FCopy.data(), r.Width() * 4,
+                          dst->format->format, out, dst->pitch);
+        if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+        SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
+        SDL_UpdateWindowSurfaceRects(win, &rect, 1);
+    }
+
+    void SetCursorShape(int code) override {
+        if (code == crNone) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_ShowCursor(SDL_ENABLE);
+        SDL_SystemCursor id = SystemCursor(code);
+        auto it = FCursors.find(id);
+        if (it == FCursors.end()) it = FCursors.emplace(id, SDL_CreateSystemCursor(id)).first;
+        if (it->second) SDL_SetCursor(it->second);
+    }
+
+    void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(Cp1252ToUtf8(text).c_str()); }
+
+    std::string GetClipboardText() override {
+        char* utf8 = SDL_GetClipboardText();
+        if (!utf8) return {};
+        std::string text = Utf8ToCp1252(utf8);
+        SDL_free(utf8);
+        return text;
+    }
+
+    bool HasClipboardText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+    uint32_t NowMs() override { return SDL_GetTicks(); }
+
+    bool PumpInput(int timeoutMs) override {
+        SDL_Event e;
+        bool got = timeoutMs < 0 ? SDL_WaitEvent(&e) != 0
+                                 : timeoutMs == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeoutMs) != 0;
+        while (got) {
+            Handle(e);
+            got = SDL_PollEvent(&e) != 0;
+        }
+        return !FQuit;
+    }
+
+private:
+    std::unordered_map<HWND, SDL_Window*> FWindows;
+    std::unordered_map<Uint32, HWND> FById;
+    std::unordered_map<int, SDL_Cursor*> FCursors;
+    std::vector<uint32_t> FCopy;
+    HWND FMouseOver = nullptr;
+    bool FAltGrCtrl = false;   // VK_CONTROL held on behalf of AltGr
+    bool FQuit = false;
+
+    SDL_Window* Find(HWND top) {
+        auto it = FWindows.find(top);
+        return it == FWindows.end() ? nullptr : it->second;
+    }
+
+    HWND FromId(Uint32 id) {
+        auto it = FById.find(id);
+        return it == FById.end() || !IsWindow(it->second) ? nullptr : it->second;
+    }
+
+    static bool IsTopmost(HWND top) { return (GetWindowExStyle(top) & WS_EX_TOPMOST) != 0; }
+
+    static SDL_SystemCursor SystemCursor(int code) {
+        switch (code) {
+        case crIBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case crCross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case crSizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case crSizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case crSizeNS: case crVSplit: return SDL_SYSTEM_CURSOR_SIZENS;
+        case crSizeWE: case crHSplit: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case crHourGlass: return SDL_SYSTEM_CURSOR_WAIT;
+        case crNoDrop: return SDL_SYSTEM_CURSOR_NO;
+        case crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+        }
+    }
+
+    void PresentAllOf(HWND top) {
+        if (TSurface* s = GetWindowSurface(top)) Present(top, Rect(0, 0, s->Width, s->Height));
+    }
+
+    TPoint ScreenPoint(HWND top, int x, int y) {
+        TPoint p{x, y};
+        TRect r;
+        GetWindowRect(top, &r);
+        return {r.Left + p.X, r.Top + p.Y};
+    }
+
+    void Key(const SDL_KeyboardEvent& k) {
+        bool down = k.type == SDL_KEYDOWN;
+        int vk = VirtualKey(k.keysym);
+        if (!vk) return;
+        if (vk == VK_RMENU) {
+            // AltGr: Ctrl and Alt together, with Ctrl let go after Alt.
+            if (down && !k.repeat && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+                FAltGrCtrl = true;
+                WinInput::KeyDown(VK_LCONTROL);
+            }
+            if (down) {
+                WinInput::KeyDown(VK_RMENU, k.repeat != 0);
+            } else {
+                WinInput::KeyUp(VK_RMENU);
+                if (FAltGrCtrl) WinInput::KeyUp(VK_LCONTROL);
+                FAltGrCtrl = false;
+            }
+            return;
+        }
+        if (!down) {
+            WinInput::KeyUp(vk);
+            return;
+        }
+        WinInput::KeyDown(vk, k.repeat != 0);
+        // Control characters get no text input: the key-down makes them, as the classic
+        // translation does. Printable characters come with SDL_TEXTINPUT.
+        int ch = WinInput::TranslateControlChar(vk);
+        if (ch >= 0) WinInput::Char(static_cast<uint8_t>(ch));
+    }
+
+    void Text(const char* utf8) {
+        for (unsigned char ch : Utf8ToCp1252(utf8))
+            if (ch >= 32) WinInput::Char(ch);   // control characters were made by their keys
+    }
+
+    void Window(const SDL_WindowEvent& w) {
+        HWND top = FromId(w.windowID);
+        if (!top) return;
+        switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: WinInput::NativeActivate(top, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: WinInput::NativeActivate(top, false); break;
+        case SDL_WINDOWEVENT_CLOSE: WinInput::NativeClose(top); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: PresentAllOf(top); break;
+        case SDL_WINDOWEVENT_MOVED: WinInput::NativeMoved(top, {w.data1, w.data2}); break;
+        case SDL_WINDOWEVENT_ENTER: FMouseOver = top; break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (FMouseOver == top) {
+                FMouseOver = nullptr;
+                WinInput::MouseLeftApp();
+            }
+            break;
+        default: break;
+        }
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: FQuit = true; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: Key(e.key); break;
+        case SDL_TEXTINPUT: Text(e.text.text); break;
+        case SDL_MOUSEMOTION:
+            if (HWND top = FromId(e.motion.windowID)) WinInput::MouseMove(ScreenPoint(top, e.motion.x, e.motion.y), top);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            HWND top = FromId(e.button.windowID);
+            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                       : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            if (top && button >= 0)
+                WinInput::MouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, ScreenPoint(top, e.button.x, e.button.y), top);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            HWND top = FromId(e.wheel.windowID);
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (top && notches) WinInput::MouseWheel(notches, ScreenPoint(top, e.wheel.mouseX, e.wheel.mouseY), top);
+            break;
+        }
+        case SDL_WINDOWEVENT: Window(e.window); break;
+        default: break;
+        }
+    }
+};
+}  // namespace
+
+std::unique_ptr<IBackend> CreateSdlBackend() {
+    auto backend = std::make_unique<TSdlBackend>();
+    if (!backend->Open()) return nullptr;
+    return backend;
+}
