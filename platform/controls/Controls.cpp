@@ -317,7 +317,8 @@ void TControl::MouseMessage(TMessage& msg) {
     case WM_LBUTTONDBLCLK:
         if (FControlStyle & csCaptureMouse)
             SetMouseCapture(true);
-        if (FControlStyle & csClickEvents)
+        // The second press of a double click gives OnDblClick, not another OnClick.
+        if ((FControlStyle & csClickEvents) && msg.Msg == WM_LBUTTONDOWN)
             FClickPending = true;
         if (msg.Msg == WM_LBUTTONDBLCLK) {
             shift |= ssDouble;
@@ -818,15 +819,18 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
         FParent->AlignControls();
 }
 
-// Without a window the client area is the bounds less the bevel: a new window shows no scroll
-// bar until its range is set.
+// Without a window the client area is what a new window would have: the bounds less the bevel
+// and less the scroll bars its style asks for (they show until a range empties them).
 int TWinControl::ClientWidth() {
     if (FHandle) {
         TRect r;
         GetClientRect(FHandle, &r);
         return r.Width();
     }
-    return std::max(FWidth - 2 * BevelWidth(), 0);
+    TCreateParams params;
+    CreateParams(params);
+    const int bar = (params.Style & WS_VSCROLL) ? ScrollBarSize : 0;
+    return std::max(FWidth - 2 * BevelWidth() - bar, 0);
 }
 
 int TWinControl::ClientHeight() {
@@ -835,7 +839,10 @@ int TWinControl::ClientHeight() {
         GetClientRect(FHandle, &r);
         return r.Height();
     }
-    return std::max(FHeight - 2 * BevelWidth(), 0);
+    TCreateParams params;
+    CreateParams(params);
+    const int bar = (params.Style & WS_HSCROLL) ? ScrollBarSize : 0;
+    return std::max(FHeight - 2 * BevelWidth() - bar, 0);
 }
 
 void TWinControl::SetVisible(bool v) {

@@ -84,6 +84,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(std::make_unique
 
 TForm::~TForm() {
     FCanvas.reset();
+    if (auto* app = dynamic_cast<TApplication*>(Owner()); app && app->FMainForm == this)
+        app->FMainForm = nullptr;
     if (Application && Application->FMainForm == this)
         Application->FMainForm = nullptr;
 }
@@ -206,8 +208,12 @@ void TForm::Close() {
     if (OnClose)
         OnClose(this);
     Hide();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    // Closing the main form ends its application's message loop.
+    auto* app = dynamic_cast<TApplication*>(Owner());
+    if (!app)
+        app = Application;
+    if (app && app->MainForm() == this)
+        app->Terminate();
 }
 
 void TForm::SelectNext(TWinControl* current, bool forward) {
