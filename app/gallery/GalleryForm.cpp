@@ -28,16 +28,18 @@ struct TGalleryElement {
     int32_t Min, Max;   // spin edits only
 };
 
-// One element of each kind, and a disabled one that Tab passes over.
+// One element of each kind. The labels and the placeholder are disabled, so Tab passes over
+// them, as over the disabled button. The placeholder draws its box with the pen and brush the
+// check box leaves behind.
 const TGalleryElement kElements[] = {
-    {"TKivLabel", 12, 14, 60, 16, true, "Name:", 0, 0},
+    {"TKivLabel", 12, 14, 60, 16, false, "Name:", 0, 0},
     {"TKivEdit", 70, 10, 150, 24, true, "Type here", 0, 0},
-    {"TKivLabel", 12, 48, 60, 16, true, "Count:", 0, 0},
+    {"TKivLabel", 12, 48, 60, 16, false, "Count:", 0, 0},
     {"TKivSpinEdit", 70, 44, 70, 24, true, "5", 0, 20},
     {"TKivCheckBox", 160, 48, 110, 17, true, "Check me", 0, 0},
+    {"TKivControl", 12, 128, 100, 40, false, "", 0, 0},
     {"TKivButton", 70, 84, 90, 28, true, "Press me", 0, 0},
     {"TKivButton", 170, 84, 90, 28, false, "Disabled", 0, 0},
-    {"TKivControl", 12, 128, 100, 40, true, "", 0, 0},
 };
 
 // The element block exactly as the designer stores it: a count, then per element a class name
@@ -86,6 +88,7 @@ std::string GalleryFormDescription() {
            "    Top = 28\n"
            "    Width = 290\n"
            "    Height = 180\n"
+           "    BevelKind = bkTile\n"
            "    Colors.Standard = clBtnFace\n"
            "    Colors.StandardText = clWindowText\n"
            "    Colors.Button = clBtnFace\n"
