@@ -82,7 +82,9 @@ KIV_IMPLEMENT_CLASS(TControl, TComponent, [](TPropBuilder<TControl>& p) {
         .Stored = [](TPersistent* o) { return !IsForm(o); };
     p.Integer("Height", [](TControl& c) { return c.Height(); }, [](TControl& c, int64_t v) { c.SetHeight(static_cast<int>(v)); })
         .Stored = [](TPersistent* o) { return !IsForm(o); };
-    DefaultValue(p.Boolean("Visible", [](TControl& c) { return c.Visible(); }, [](TControl& c, int64_t v) { c.SetVisible(v != 0); }), 1);
+    // Forms are hidden until shown, controls visible until hidden.
+    p.Boolean("Visible", [](TControl& c) { return c.Visible(); }, [](TControl& c, int64_t v) { c.SetVisible(v != 0); })
+        .Stored = [](TPersistent* o) { return static_cast<TControl*>(o)->Visible() == IsForm(o); };
     DefaultValue(p.Boolean("Enabled", [](TControl& c) { return c.Enabled(); }, [](TControl& c, int64_t v) { c.SetEnabled(v != 0); }), 1);
     p.Color("Color", [](TControl& c) { return c.Color(); }, [](TControl& c, int64_t v) { c.SetColor(static_cast<TColor>(v)); })
         .Stored = [](TPersistent* o) { return !static_cast<TControl*>(o)->ParentColor(); };
