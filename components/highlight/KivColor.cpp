@@ -8,15 +8,18 @@
 #include "platform/controls/Clipboard.h"
 
 KIV_IMPLEMENT_CLASS(TKivColor, TCustomControl, [](TPropBuilder<TKivColor>& p) {
+    // Published again with the control's own default.
     p.Enum("BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"},
            [](TKivColor& c) { return static_cast<int>(c.BevelKind()); },
-           [](TKivColor& c, int64_t v) { c.SetBevelKind(static_cast<TBevelKind>(v)); });
+           [](TKivColor& c, int64_t v) { c.SetBevelKind(static_cast<TBevelKind>(v)); })
+        .Stored = [](TPersistent* o) { return static_cast<TKivColor*>(o)->BevelKind() != TBevelKind::bkTile; };
     p.Integer("VScroll", [](TKivColor& c) { return c.VScroll(); },
               [](TKivColor& c, int64_t v) { c.SetVScroll(static_cast<int>(v)); });
     p.Integer("HScroll", [](TKivColor& c) { return c.HScroll(); },
               [](TKivColor& c, int64_t v) { c.SetHScroll(static_cast<int>(v)); });
     p.String("SelText", [](TKivColor& c) { return c.GetSelText(); },
-             [](TKivColor& c, const AnsiString& v) { c.SetSelText(v); });
+             [](TKivColor& c, const AnsiString& v) { c.SetSelText(v); })
+        .Stored = [](TPersistent* o) { return !static_cast<TKivColor*>(o)->GetSelText().empty(); };
 })
 
 namespace {
