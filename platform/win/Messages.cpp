@@ -114,7 +114,10 @@ LRESULT DefWindowProc(HWND wnd, TMessage& msg) {
 void DispatchPendingMessages() {
     static int depth = 0;
     if (depth > 16) return;   // a handler that dispatches from inside itself, far too deep
-    ++depth;
+    struct TDepth {
+        TDepth() { ++depth; }
+        ~TDepth() { --depth; }
+    } nesting;
     // Each pass does what is pending now; handlers may leave more for the next pass. The bound
     // keeps a window that invalidates itself in every paint from hanging the caller.
     for (int pass = 0; pass < 64; ++pass) {
@@ -129,7 +132,6 @@ void DispatchPendingMessages() {
         if (!work) break;
     }
     PresentAll();
-    --depth;
 }
 
 void PostQuitMessage(int code) {

@@ -54,12 +54,19 @@ void PaintOne(HWND w) {
     }
     if (w->Invalid.empty()) return;
     TRegion before = w->Invalid;
+    // A procedure that never called BeginPaint (or failed before it) would be asked again and
+    // again: validate for it.
+    struct TValidate {
+        HWND W;
+        const TRegion& Before;
+        ~TValidate() {
+            if (Alive(W) && W->Invalid == Before) {
+                W->Invalid.clear();
+                W->Erase = false;
+            }
+        }
+    } validate{w, before};
     SendMessage(w, WM_PAINT, 0, 0);
-    // A procedure that never called BeginPaint would be asked again and again: validate for it.
-    if (Alive(w) && w->Invalid == before) {
-        w->Invalid.clear();
-        w->Erase = false;
-    }
 }
 
 void PaintTree(HWND w) {

@@ -30,7 +30,9 @@ struct TCreateWindowParams {
     uint32_t Style = 0;           // WS_*
     uint32_t ExStyle = 0;         // WS_EX_*
     uint32_t ClassStyle = 0;      // CS_DBLCLKS
-    TRect Bounds;                 // outer rectangle in the parent's client coordinates (screen for top level)
+    // Outer rectangle in the parent's client coordinates. A top-level window's rectangle is its
+    // native window's content on the screen: the desktop adds its title bar and frame outside.
+    TRect Bounds;
     std::string Caption;          // Windows-1252
     TNonClientBevel Bevel = TNonClientBevel::None;
 };
@@ -38,11 +40,15 @@ struct TCreateWindowParams {
 HWND CreateWindowEx(const TCreateWindowParams& params); // sends no WM_CREATE; the caller is ready
 BOOL DestroyWindow(HWND wnd);                           // children first; WM_DESTROY to each
 BOOL IsWindow(HWND wnd);
+// SW_SHOW also activates a top-level window; hiding the window with the focus moves the focus to
+// its parent, hiding the active form activates the next one.
 BOOL ShowWindow(HWND wnd, int cmd);
 BOOL IsWindowVisible(HWND wnd);                         // it and all its ancestors are visible
 BOOL EnableWindow(HWND wnd, BOOL enable);
 BOOL IsWindowEnabled(HWND wnd);
-BOOL SetWindowPos(HWND wnd, const TRect& bounds);       // outer rectangle in parent client coordinates
+// Outer rectangle in parent client coordinates. WM_MOVE and WM_SIZE follow when the position or
+// the client size changed (also when a scroll bar or bevel appears or goes).
+BOOL SetWindowPos(HWND wnd, const TRect& bounds);
 BOOL BringWindowToTop(HWND wnd);                        // last among its siblings
 HWND GetParent(HWND wnd);
 HWND SetParent(HWND wnd, HWND parent);

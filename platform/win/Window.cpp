@@ -1,6 +1,7 @@
 // The window tree: creation and destruction, visibility, enabled state, styles, bounds, Z order,
 // coordinates and hit testing.
 #include <algorithm>
+#include <exception>
 
 #include "platform/win/WinInternal.h"
 
@@ -41,30 +42,40 @@ void ResizeSurface(HWND w) {
     s.Pixels.swap(pixels);
 }
 
-void DestroyTree(HWND w) {
+// Sends a notice of the destruction; what a handler throws waits until the windows are gone.
+void Notify(HWND w, uint32_t msg, WPARAM wParam, LPARAM lParam, std::exception_ptr& failure) {
+    try {
+        SendMessage(w, msg, wParam, lParam);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+}
+
+void DestroyTree(HWND w, std::exception_ptr& failure) {
     if (!Alive(w) || w->Destroying) return;
     w->Destroying = true;
     std::vector<HWND> children = w->Children;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyTree(*it);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyTree(*it, failure);
     TWinState& s = Win();
     if (s.Focus == w) {
         s.Focus = nullptr;
-        SendMessage(w, WM_KILLFOCUS, 0, 0);
+        Notify(w, WM_KILLFOCUS, 0, 0, failure);
     }
     if (s.Capture == w) {
         s.Capture = nullptr;
-        SendMessage(w, WM_CAPTURECHANGED, 0, 0);
+        Notify(w, WM_CAPTURECHANGED, 0, 0, failure);
     }
-    if (s.Track.Wnd == w) ScrollTrackCancel();
-    if (s.Caret.Wnd == w) DestroyCaret();
+    if (s.Track.Wnd == w) s.Track = TScrollTrack{};
+    if (s.Caret.Wnd == w) s.Caret = TCaret{};
     KillTimersOf(w);
-    SendMessage(w, WM_DESTROY, 0, 0);
-    // Anything the WM_DESTROY handler pointed back at this window is dropped with it.
+    Notify(w, WM_DESTROY, 0, 0, failure);
+    // Anything the handlers pointed back at this window is dropped with it.
     if (s.Focus == w) s.Focus = nullptr;
     if (s.Capture == w) s.Capture = nullptr;
     if (s.Hover == w) s.Hover = nullptr;
     if (s.ClickWnd == w) s.ClickWnd = nullptr;
     if (s.Caret.Wnd == w) s.Caret = TCaret{};
+    if (s.Track.Wnd == w) s.Track = TScrollTrack{};
     KillTimersOf(w);
     for (TPosted& p : s.Posted)
         if (p.Wnd == w) p.Wnd = nullptr;
@@ -72,12 +83,17 @@ void DestroyTree(HWND w) {
         if (t->LastFocus == w) t->LastFocus = nullptr;
     ForgetWindowDCs(w);
     if (!w->Parent && w->NativeCreated && Backend()) Backend()->NativeDestroy(w);
-    if (s.Active == w) {
-        s.Active = nullptr;
-        ActivateNextAfter(w);
-    }
+    bool wasActive = s.Active == w;
+    if (wasActive) s.Active = nullptr;
     Unlink(w);
     s.Windows.erase(w);
+    if (wasActive) {
+        try {
+            ActivateNextAfter(w);   // another form, not this one: it is gone from the lists
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
     delete w;
 }
 
@@ -248,8 +264,10 @@ BOOL DestroyWindow(HWND wnd) {
     if (wnd->Parent && IsVisibleChain(wnd)) ExposeOldPlace(wnd, wnd->Bounds);
     FocusLeavingWindow(wnd);
     if (!Alive(wnd)) return TRUE;
-    DestroyTree(wnd);
+    std::exception_ptr failure;
+    DestroyTree(wnd, failure);
     GeometryChanged();
+    if (failure) std::rethrow_exception(failure);
     return TRUE;
 }
 
