@@ -7,7 +7,7 @@ dir=${1:-build-asan}
 seconds=${2:-60}
 shopt -s nullglob
 for target in "$dir"/fuzz/*; do
-  [ -x "$target" ] || continue
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   scratch=$(mktemp -d)
   mkdir -p "fuzz/corpus/$name"
