@@ -102,19 +102,21 @@ void KeyUp(int vk) {
     Settle();
 }
 
-void PressKey(int vk, unsigned shift) {
+void PressKey(int vk, unsigned shift, int repeats) {
     if (shift & ShiftMask) KeyDown(VK_SHIFT);
     if (shift & CtrlMask) KeyDown(VK_CONTROL);
     if (shift & AltMask) KeyDown(VK_MENU);
-    WinInput::KeyDown(vk);
-    Settle();
-    // The character the key gives: control characters by the classic translation, printable
-    // ones from the layout (none while Ctrl is held, as on the desktop).
-    int ch = WinInput::TranslateControlChar(vk);
-    if (ch < 0 && !(GetKeyState(VK_CONTROL) & 0x8000)) ch = UsCharFor(vk, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
-    if (ch >= 0) {
-        WinInput::Char(static_cast<uint8_t>(ch));
+    for (int i = 0; i <= std::max(repeats, 0); ++i) {
+        WinInput::KeyDown(vk, i > 0);
         Settle();
+        // The character the key gives: control characters by the classic translation, printable
+        // ones from the layout (none while Ctrl is held, as on the desktop).
+        int ch = WinInput::TranslateControlChar(vk);
+        if (ch < 0 && !(GetKeyState(VK_CONTROL) & 0x8000)) ch = UsCharFor(vk, (GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        if (ch >= 0) {
+            WinInput::Char(static_cast<uint8_t>(ch));
+            Settle();
+        }
     }
     KeyUp(vk);
     if (shift & AltMask) KeyUp(VK_MENU);

@@ -46,8 +46,11 @@ private:
 namespace TestInput {
 void KeyDown(int vk);
 void KeyUp(int vk);
-// Press and release; `shift` is a mask of ssShift, ssCtrl, ssAlt held around the key.
-void PressKey(int vk, unsigned shift = 0);
+// Press and release; `shift` is a mask of ssShift, ssCtrl, ssAlt held around the key. The key
+// gives its character as the desktop would (the US layout's, or a control character such as
+// 13 for Return or 3 for Ctrl+C). `repeats`: auto-repeated key-downs, each with its character,
+// before the release.
+void PressKey(int vk, unsigned shift = 0, int repeats = 0);
 // Types text (Windows-1252) with the keys a US layout needs: key-down, WM_CHAR, key-up per character.
 void Type(std::string_view text);
 void MoveTo(TControl* target, int x, int y);
