@@ -27,9 +27,11 @@ TEST_F(KivColorTest, ScrollMessagesOfBothBars) {
     std::vector<std::string> lines = Lines(60);
     lines[0] = std::string(200, 'w');
     SetLines(lines);
+    Kiv->SetBounds(20, 20, 300, 250);  // the client area is wider than high
     ClickCaret(0, 0);
     TestInput::PressKey(VK_SHIFT);
     const int ch = Kiv->ClientHeight();
+    ASSERT_NE(ch, Kiv->ClientWidth());
     for (int bar : {SB_VERT, SB_HORZ}) {
         const int max = Kiv->GetScrollMax(bar);
         ASSERT_GT(max, 200);
@@ -42,7 +44,7 @@ TEST_F(KivColorTest, ScrollMessagesOfBothBars) {
             {5, SB_LINEUP, 0, 0},
             {100, SB_LINEDOWN, 0, 100 + H},
             {max - 3, SB_LINEDOWN, 0, max},
-            {100, SB_PAGEUP, 0, std::max(0, 100 - (ch - 10))},
+            {500, SB_PAGEUP, 0, 500 - (ch - 10)},
             {100, SB_PAGEDOWN, 0, std::min(max, 100 + ch - 10)},
             {100, SB_THUMBPOSITION, 150, 150},
             {100, SB_THUMBTRACK, 190, 190},
