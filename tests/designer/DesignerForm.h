@@ -20,6 +20,8 @@ protected:
         RegisterControlClasses();
         RegisterDesignerClasses();
     }
+    // The form goes first: its controls may still raise events into the log while they go.
+    ~DesignerFormTest() override { Form.reset(); }
 
     // Reads the form with the designer (Loaded starts its timer), shows it and wires the events
     // to the log.

@@ -312,18 +312,23 @@ TEST_F(DesignerInputTest, APressedButtonRisesWhenThePointerMovesOffEveryElementO
     EXPECT_FALSE(button.FPressed);
 }
 
+// The platform's own focus events still come, around the designer's handling.
 TEST_F(DesignerInputTest, FocusLeavingAndComingBackHidesAndShowsTheMark) {
     Build({{"TKivEdit", 10, 10, 100, 24, 1}});
     FocusDesigner();
     EXPECT_TRUE(Element(0).FFocused);
+    Editor->OnEnter = [this](TObject*) { Log.push_back("OnEnter"); };
+    Editor->OnExit = [this](TObject*) { Log.push_back("OnExit"); };
     auto* other = new TKivEditor(Form.get());
     other->SetParent(Form.get());
     other->SetBounds(10, 215, 100, 25);
     TestInput::Click(other, 50, 10);
     EXPECT_FALSE(Element(0).FFocused);
+    EXPECT_EQ(Form->ActiveControl(), other);
     FocusDesigner();
     EXPECT_TRUE(Element(0).FFocused);
-    EXPECT_EQ(Log, Strings{});
+    EXPECT_EQ(Form->ActiveControl(), Editor);
+    EXPECT_EQ(Log, (Strings{"OnExit", "OnEnter"}));
 }
 
 TEST_F(DesignerInputTest, EmptyDesignerRaisesOnlyTimerTicks) {
