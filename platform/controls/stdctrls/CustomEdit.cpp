@@ -223,8 +223,9 @@ void TCustomEdit::AdjustSelection(const TTextChange& c) {
 }
 
 TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text, TEditSource source) {
+    const int requestedEnd = start + std::max(count, 0);
     start = FBuffer.Normalize(start);
-    const int end = std::max(start, FBuffer.Normalize(start + std::max(count, 0)));
+    const int end = std::max(start, FBuffer.Normalize(requestedEnd));
     TUndoStep step;
     const bool record = source == TEditSource::User && FUndoLimit > 0;
     if (record) {

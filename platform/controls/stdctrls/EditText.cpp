@@ -86,8 +86,9 @@ int TEditText::IndexOf(TTextPos pos) const {
 }
 
 TTextChange TEditText::Replace(int start, int count, std::string_view text) {
+    const int requestedEnd = start + std::max(count, 0);
     start = Normalize(start);
-    const int end = std::max(start, Normalize(start + std::max(count, 0)));
+    const int end = std::max(start, Normalize(requestedEnd));
     const TTextPos a = PosOf(start);
     const TTextPos b = PosOf(end);
 

@@ -1,0 +1,191 @@
+// The edit text model and its row layout, as pure logic.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/controls/stdctrls/TextLayout.h"
+
+namespace {
+
+TEST(EditText, ReplaceKeepsLinesIndexesAndReportsTheChange) {
+    struct Case {
+        const char* before;
+        int start, count;
+        const char* text;
+        const char* after;
+        TTextChange change;   // FirstLine, RemovedLines, InsertedLines, Start, RemovedLength, InsertedLength
+    };
+    const Case cases[] = {
+        {"", 0, 0, "a", "a", {0, 1, 1, 0, 0, 1}},
+        {"ab\r\ncd", 1, 0, "X", "aXb\r\ncd", {0, 1, 1, 1, 0, 1}},
+        {"ab\r\ncd", 2, 2, "", "abcd", {0, 2, 1, 2, 2, 0}},                  // join at the break
+        {"ab\r\ncd", 3, 0, "", "ab\r\ncd", {0, 1, 1, 2, 0, 0}},              // inside CR LF: the line end
+        {"ab", 1, 0, "1\n2\r3\r\n4", "a1\r\n2\r\n3\r\n4b", {0, 1, 4, 1, 0, 10}},  // every kind of break
+        {"a\r\nb\r\nc", 1, 6, "-", "a-", {0, 3, 1, 1, 6, 1}},
+        {"abc", 1, 99, "", "a", {0, 1, 1, 1, 2, 0}},                          // clamped to the end
+        {"abc", -5, 6, "x", "xbc", {0, 1, 1, 0, 1, 1}},             // a range starting before the text
+    };
+    for (const Case& c : cases) {
+        TEditText t(true);
+        t.SetText(c.before);
+        const TTextChange got = t.Replace(c.start, c.count, c.text);
+        EXPECT_EQ(t.Text(), c.after) << c.before;
+        EXPECT_EQ(t.Length(), static_cast<int>(t.Text().size())) << c.before;
+        EXPECT_EQ(got.FirstLine, c.change.FirstLine) << c.before;
+        EXPECT_EQ(got.RemovedLines, c.change.RemovedLines) << c.before;
+        EXPECT_EQ(got.InsertedLines, c.change.InsertedLines) << c.before;
+        EXPECT_EQ(got.Start, c.change.Start) << c.before;
+        EXPECT_EQ(got.RemovedLength, c.change.RemovedLength) << c.before;
+        EXPECT_EQ(got.InsertedLength, c.change.InsertedLength) << c.before;
+    }
+}
+
+TEST(EditText, SingleLineKeepsEveryByte) {
+    TEditText t(false);
+    t.SetText("a\r\nb");
+    EXPECT_EQ(t.LineCount(), 1);
+    EXPECT_EQ(t.Line(0), "a\r\nb");
+    EXPECT_EQ(t.PosOf(3), (TTextPos{0, 3}));
+}
+
+TEST(EditText, PositionsAroundLineBreaks) {
+    TEditText t(true);
+    t.SetText("ab\r\n\r\ncde");
+    struct Case {
+        int index;
+        TTextPos pos;
+    };
+    const Case cases[] = {{0, {0, 0}}, {2, {0, 2}}, {3, {0, 2}}, {4, {1, 0}}, {5, {1, 0}},
+                          {6, {2, 0}}, {9, {2, 3}}, {10, {2, 3}}, {-1, {0, 0}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(t.PosOf(c.index), c.pos) << c.index;
+    EXPECT_EQ(t.IndexOf({2, 1}), 7);
+    EXPECT_EQ(t.IndexOf({0, 99}), 2);
+    EXPECT_EQ(t.IndexOf({99, 0}), 6);
+    EXPECT_EQ(t.Range(1, 6), "b\r\n\r\nc");
+}
+
+// The lazily kept line starts agree with starts counted afresh after any sequence of edits.
+TEST(EditText, CachedLineStartsMatchAFreshCountAfterRandomEdits) {
+    std::mt19937 rng(7);
+    TEditText t(true);
+    std::string model;
+    const char* pieces[] = {"", "x", "yy", "\r\n", "a\r\nb", "\r\n\r\n", "long text"};
+    for (int step = 0; step < 2000; ++step) {
+        const int start = static_cast<int>(rng() % (model.size() + 1));
+        const int count = static_cast<int>(rng() % 6);
+        const std::string piece = pieces[rng() % 7];
+        t.Replace(start, count, piece);
+        // The same edit on a plain string (start and end moved off a CR LF's middle).
+        auto snap = [&model](int i) {
+            i = std::clamp(i, 0, static_cast<int>(model.size()));
+            if (i > 0 && i < static_cast<int>(model.size()) && model[i - 1] == '\r' && model[i] == '\n')
+                --i;
+            return i;
+        };
+        const int a = snap(start);
+        const int b = std::max(a, snap(start + count));
+        model.replace(a, b - a, piece);
+        ASSERT_EQ(t.Text(), model) << "step " << step;
+        // Query a random line's start, as the view does.
+        const int line = static_cast<int>(rng() % t.LineCount());
+        int expected = 0;
+        for (int l = 0; l < line; ++l)
+            expected += t.LineLength(l) + 2;
+        ASSERT_EQ(t.LineStart(line), expected) << "step " << step;
+    }
+}
+
+TEST(EditText, WordsAndWordMoves) {
+    TEditText t(true);
+    t.SetText("one, two__3  \xE9t\xE9\r\nnext");
+    int a = 0, b = 0;
+    t.WordAt(1, a, b);
+    EXPECT_EQ(t.Range(a, b - a), "one");
+    t.WordAt(6, a, b);
+    EXPECT_EQ(t.Range(a, b - a), "two__3") << "letters, digits and underscores";
+    t.WordAt(14, a, b);
+    EXPECT_EQ(t.Range(a, b - a), "\xE9t\xE9") << "accented letters of the code page";
+    EXPECT_EQ(t.WordRight(0), 3);     // to the comma
+    EXPECT_EQ(t.WordRight(3), 5);     // past ", "
+    EXPECT_EQ(t.WordRight(16), 18) << "the end of a line goes to the next line";
+    EXPECT_EQ(t.WordLeft(18), 16);
+    EXPECT_EQ(t.WordLeft(13), 5);
+}
+
+// Every character 10 pixels wide; tab stops every 40.
+TCharMetrics TenPixels() {
+    TCharMetrics m;
+    m.Advance.fill(10);
+    m.TabWidth = 40;
+    return m;
+}
+
+TEST(TextLayout, WrapsAfterBlanksAndCutsLongWords) {
+    struct Case {
+        const char* line;
+        int width;
+        std::vector<int> rowStarts;
+    };
+    const Case cases[] = {
+        {"aaa bbb ccc", 65, {0, 4, 8}},
+        {"aaa bbb ccc", 70, {0, 8}},         // "aaa bbb" fits, its blank hanging
+        {"aaa   bbb", 40, {0, 6}},           // blanks hang past the edge
+        {"abcdefghij", 35, {0, 3, 6, 9}},    // a word longer than the row is cut
+        {"ab\tcd", 45, {0, 3}},              // the tab runs to 40, "c" does not fit
+        {"", 10, {0}},
+        {"x", 1, {0}},                       // one character a row at least
+    };
+    for (const Case& c : cases) {
+        TEditText text(true);
+        text.SetText(c.line);
+        TTextLayout layout(text);
+        layout.SetMetrics(TenPixels());
+        layout.SetWrapWidth(c.width);
+        std::vector<int> starts;
+        for (int r = 0; r < layout.RowCount(); ++r)
+            starts.push_back(layout.RowStart(r));
+        EXPECT_EQ(starts, c.rowStarts) << c.line << " at " << c.width;
+    }
+}
+
+TEST(TextLayout, RowsOfIndexesAtSoftBreaksAndPixelPositions) {
+    TEditText text(true);
+    text.SetText("aaa bbb\r\nccc");
+    TTextLayout layout(text);
+    layout.SetMetrics(TenPixels());
+    layout.SetWrapWidth(45);
+    ASSERT_EQ(layout.RowCount(), 3);
+    EXPECT_EQ(layout.RowOfIndex(4), 1) << "a soft break starts the next row";
+    EXPECT_EQ(layout.RowOfIndex(4, true), 0) << "or ends the row before";
+    EXPECT_EQ(layout.RowOfIndex(9), 2);
+    EXPECT_EQ(layout.XOfIndex(1, 6), 20);
+    bool atEnd = false;
+    EXPECT_EQ(layout.IndexAtX(0, 200, &atEnd), 4);
+    EXPECT_TRUE(atEnd);
+    EXPECT_EQ(layout.IndexAtX(2, 14), 10) << "nearest boundary";
+    EXPECT_EQ(layout.IndexAtX(2, 16), 11);
+    EXPECT_EQ(layout.IndexAtX(2, 200, &atEnd), 12);
+    EXPECT_FALSE(atEnd) << "the end of a line is no soft break";
+}
+
+TEST(TextLayout, FollowsEditsAndKeepsTheWidestRow) {
+    TEditText text(true);
+    text.SetText("ab\r\nabcdef\r\nabc");
+    TTextLayout layout(text);
+    layout.SetMetrics(TenPixels());
+    EXPECT_EQ(layout.MaxRowWidth(), 60);
+    layout.TextChanged(text.Replace(text.LineStart(1), 6, "x"));
+    EXPECT_EQ(layout.MaxRowWidth(), 30) << "the widest line shrank";
+    layout.TextChanged(text.Replace(0, 0, "123456789\r\n"));
+    EXPECT_EQ(layout.MaxRowWidth(), 90);
+    EXPECT_EQ(layout.RowCount(), 4);
+    layout.SetWrapWidth(40);
+    EXPECT_EQ(layout.RowCount(), 6);
+    layout.TextChanged(text.Replace(text.Length(), 0, "\r\nabcdefghi"));
+    EXPECT_EQ(layout.RowCount(), 9);
+    EXPECT_EQ(layout.Row(8).StartCol, 8);
+    EXPECT_EQ(layout.Row(8).Line, 4);
+}
+
+}  // namespace
