@@ -560,6 +560,16 @@ void TWinControl::WindowProc(HWND wnd, TMessage& msg) {
     TMessageDepth depth;
     if (!FHandle && FCreating)
         FHandle = wnd;
+    // While the control is being destroyed its events and handlers are gone (the derived parts
+    // already are): the window system's default handling only.
+    if (ComponentState() & csDestroying) {
+        if (msg.Msg == WM_DESTROY)
+            TControlCanvas::FreeAllHandles();
+        msg.Result = DefWindowProc(wnd, msg);
+        if (msg.Msg == WM_DESTROY && wnd == FHandle)
+            ForgetHandles();
+        return;
+    }
     if (msg.Msg == WM_DESTROY) {
         TControlCanvas::FreeAllHandles();
         WndProc(msg);
