@@ -22,14 +22,18 @@ protected:
     HWND form = nullptr, lower = nullptr, upper = nullptr, inner = nullptr;
 };
 
-constexpr COLORREF Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255), Green = RGB(0, 255, 0);
+constexpr COLORREF Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255), Green = RGB(0, 255, 0), Yellow = RGB(255, 255, 0);
 
 TEST_F(PaintTest, AWindowDrawsOnlyWhereItShows) {
+    HWND deep = Child(lower, Bounds(25, 25, 20, 20));   // form 35..55: partly under lower's later sibling
     FillClient(form, Green);
     FillClient(upper, Blue);
     FillClient(inner, Blue);
     FillClient(lower, Red);
+    FillClient(deep, Yellow);
     struct Probe { int x, y; COLORREF expected; const char* where; } probes[] = {
+        {37, 37, Yellow, "grandchild, uncovered"},
+        {45, 45, Blue, "grandchild under its parent's later sibling"},
         {30, 12, Red, "lower, uncovered"},
         {69, 39, Red, "lower, last pixel before upper"},
         {45, 45, Blue, "lower's corner under upper"},
