@@ -1,8 +1,10 @@
 // Every library registers its own classes; this is the one list of them.
 #include "app/ProjectClasses.h"
 
+#include "app/Unit1.h"
 #include "components/designer/DesignerClasses.h"
 #include "components/highlight/HighlightClasses.h"
+#include "platform/classes/ClassInfo.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
 
@@ -11,4 +13,5 @@ void RegisterProjectClasses() {
     RegisterStdCtrlClasses();
     RegisterHighlightClasses();
     RegisterDesignerClasses();
+    RegisterClass(TForm1::StaticClass());
 }
