@@ -211,8 +211,11 @@ void TCustomEdit::UpdateCaret() {
 // ---- text and selection -------------------------------------------------------------------
 
 void TCustomEdit::AdjustSelection(const TTextChange& c) {
+    // Positions after the replaced bytes move with the text; a pure insertion at a position
+    // leaves that position before the inserted text.
     auto adjust = [&c](int p) {
-        if (p >= c.Start + c.RemovedLength)
+        const int end = c.Start + c.RemovedLength;
+        if (p > end || (p == end && c.RemovedLength > 0))
             return p + c.InsertedLength - c.RemovedLength;
         if (p > c.Start)
             return c.Start;

@@ -32,10 +32,11 @@ void TmwCustomEdit::SetMaxUndo(int v) {
 int TmwCustomEdit::Marker(int i) const { return i >= 0 && i < 10 ? FMarkers[static_cast<size_t>(i)] : -1; }
 
 void TmwCustomEdit::DoTextChanged(const TTextChange& c) {
+    const int end = c.Start + c.RemovedLength;
     for (int& m : FMarkers) {
         if (m < 0)
             continue;
-        if (m >= c.Start + c.RemovedLength)
+        if (m > end || (m == end && c.RemovedLength > 0))
             m += c.InsertedLength - c.RemovedLength;
         else if (m > c.Start)
             m = c.Start;
