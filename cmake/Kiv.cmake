@@ -21,7 +21,7 @@ function(kiv_test area)
   set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(test_${area} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${area} PRIVATE KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KIV_BACKEND=headless")
+  gtest_discover_tests(test_${area} TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KIV_BACKEND=headless")
 endfunction()
 
 # kiv_fuzzer(<name> SOURCES <files> DEPS <libs>)
