@@ -522,15 +522,17 @@ public:
     // Builds the tree under the root; on failure every component created so far is freed.
     void Read(const TObjectNode& node) {
         try {
-            Begin(FRoot);
+            Begin(FRoot, node.Line);
             if (!node.Name.empty())
                 Guard(node.Line, [&] { FRoot->SetName(node.Name); });
             ReadProperties(FRoot, node);
             ReadChildren(FRoot, node);
             for (TComponent* c : FLoaded)
                 c->SetComponentState(csReading, false);
-            for (TComponent* c : FLoaded)
-                c->Loaded();
+            // A component that finds the description incomplete says so from Loaded; that is
+            // an error of its object in the description.
+            for (size_t i = 0; i < FLoaded.size(); ++i)
+                Guard(FLoadedLines[i], [&] { FLoaded[i]->Loaded(); });
         } catch (...) {
             for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
                 delete *it;
@@ -543,6 +545,7 @@ private:
     TComponent* FRoot;
     std::vector<TComponent*> FCreated; // in creation order: children after their parents
     std::vector<TComponent*> FLoaded;  // the root, then every component in reading order
+    std::vector<int> FLoadedLines;     // the line of each one's object
 
     // Runs a step of the component code; what it raises becomes an error of the description.
     template <class F>
@@ -556,9 +559,10 @@ private:
         }
     }
 
-    void Begin(TComponent* c) {
+    void Begin(TComponent* c, int line) {
         c->SetComponentState(csLoading | csReading, true);
         FLoaded.push_back(c);
+        FLoadedLines.push_back(line);
     }
 
     void ReadChildren(TComponent* parent, const TObjectNode& node) {
@@ -571,7 +575,7 @@ private:
             TComponent* c = nullptr;
             Guard(child.Line, [&] { c = info->Create(FRoot); }, "cannot create " + child.ClassName + ": ");
             FCreated.push_back(c);
-            Begin(c);
+            Begin(c, child.Line);
             Guard(child.Line, [&] { c->SetName(child.Name); });
             Guard(child.Line, [&] { c->SetParentComponent(parent); });
             ReadProperties(c, child);

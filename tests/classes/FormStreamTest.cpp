@@ -236,6 +236,9 @@ const BadCase kBadCases[] = {
     // Missing end: the error comes at the end of the text and names the open object.
     {"object Form1: TTestForm\n  object P: TTestPanel\n    Left = 1\n  end\n", 5,
      "expected a property, object or end of Form1 (begun on line 1), found end of text"},
+    // A component's Loaded refusing what it was given: the error names its object's line.
+    {"object Form1: TTestForm\n  object P: TTestPanel\n  end\n  object Q: TTestPanel\n    Caption = 'refuse'\n  end\nend", 4,
+     "Q finds the description incomplete"},
     // A fault deep inside after components were made: all of them are freed again.
     {"object Form1: TTestForm\n  object A: TTestPanel\n    object B: TTestLabel\n    end\n    object C: TTestPanel\n"
      "      Foo = 1\n    end\n  end\nend", 6, "unknown property Foo of TTestPanel"},

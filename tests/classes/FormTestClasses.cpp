@@ -75,6 +75,8 @@ std::vector<TComponent*> TTestPanel::GetChildren() const { return {FChildren.beg
 void TTestPanel::Loaded() {
     TComponent::Loaded();
     LoadedLog.push_back(Name() + "/" + std::to_string(Owner() ? Owner()->ComponentCount() : ComponentCount()));
+    if (FCaption == "refuse")
+        throw EInvalidOperation(Name() + " finds the description incomplete");
 }
 
 void TTestPanel::DefineProperties(TFiler& filer) {
