@@ -45,10 +45,16 @@ void TTextLayout::TextChanged(const TTextChange& change) {
                 FMaxWidth = -1;
                 break;
             }
-    auto at = FLines.begin() + static_cast<long>(first);
-    FLines.erase(at, at + static_cast<long>(removed));
-    FLines.insert(FLines.begin() + static_cast<long>(first), inserted, LineInfo{});
-    FRowStarts.resize(FLines.size());
+    if (removed == inserted) {
+        // Typing inside lines: no line moves, only the touched ones are measured again.
+        for (size_t i = first; i < first + removed; ++i)
+            FLines[i].Valid = false;
+    } else {
+        auto at = FLines.begin() + static_cast<long>(first);
+        FLines.erase(at, at + static_cast<long>(removed));
+        FLines.insert(FLines.begin() + static_cast<long>(first), inserted, LineInfo{});
+        FRowStarts.resize(FLines.size());
+    }
     InvalidateRows(change.FirstLine);
     if (FMaxWidth >= 0)
         for (size_t i = first; i < first + inserted; ++i)
