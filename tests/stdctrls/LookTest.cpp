@@ -75,6 +75,19 @@ TEST_F(LookTest, Gallery) {
         EXPECT_TRUE(SaveFormPng(Form, std::string(dir) + "/stdctrls-gallery.png"));
     }
     TestInput::Release(pressed, 10, 10);
+    // The list box and the edit with the focus: focus rectangle, caret, selected text.
+    list->SetFocus();
+    DispatchPendingMessages();
+    if (const char* dir = std::getenv("KIV_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(SaveFormPng(Form, std::string(dir) + "/stdctrls-gallery-list.png"));
+    }
+    edit->SetFocus();
+    edit->SetSelStart(3);
+    edit->SetSelLength(4);
+    DispatchPendingMessages();
+    if (const char* dir = std::getenv("KIV_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(SaveFormPng(Form, std::string(dir) + "/stdctrls-gallery-edit.png"));
+    }
 }
 
 }  // namespace

@@ -360,3 +360,49 @@ TEST_F(MemoTest, TenThousandLinesStayEditable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A memo that paints over its own text after the memo has painted, as a highlighting memo does.
+class TOverlayMemo : public TMemo {
+public:
+    using TMemo::TMemo;
+    std::vector<std::string> Order;
+    void WndProc(TMessage& msg) override {
+        if (msg.Msg != WM_PAINT) {
+            TMemo::WndProc(msg);
+            return;
+        }
+        TMemo::WndProc(msg);
+        Order.push_back("memo painted");
+        HDC dc = GetDC(Handle());
+        TCanvas canvas;
+        canvas.SetHandle(dc);
+        canvas.Brush()->SetColor(clYellow);
+        canvas.FillRect(Rect(0, 0, 5, 5));
+        canvas.SetHandle(nullptr);
+        ReleaseDC(Handle(), dc);
+        Order.push_back("overlay painted");
+    }
+protected:
+    void Paint() override {
+        Order.push_back("text");
+        TMemo::Paint();
+    }
+};
+
+class OverlayMemoTest : public StdCtrlsTest {};
+
+TEST_F(OverlayMemoTest, TheMemoPaintsItsTextFirstThenTheDescendantPaintsOver) {
+    auto* memo = Make<TOverlayMemo>(10, 10, 150, 80);
+    memo->Lines()->Add("alpha");
+    ShowForm();
+    memo->Order.clear();
+    memo->Invalidate();
+    DispatchPendingMessages();
+    EXPECT_EQ(memo->Order, (std::vector<std::string>{"text", "memo painted", "overlay painted"}));
+    EXPECT_EQ(PixelAt(memo, 2, 2), RGB(255, 255, 0)) << "the overlay stays on top";
+    EXPECT_EQ(PixelAt(memo, 20, 40), GetSysColor(COLOR_WINDOW));
+}
+
+}  // namespace

@@ -42,7 +42,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, bool multiLine)
 }
 
 TCustomEdit::~TCustomEdit() {
-    if (FCaretCreated)
+    if (FCaretCreated && HandleAllocated() && GetCaretState().Window == Handle())
         DestroyCaret();
 }
 

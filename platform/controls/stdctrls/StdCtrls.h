@@ -74,6 +74,9 @@ private:
 // The editing engine shared by TEdit, TMemo and the editor control: text, caret and selection
 // by absolute index (a line break counts two), scrolling, painting, keyboard, mouse, clipboard
 // and undo. On its own it is a single-line edit.
+//
+// Text() here is the edit's own text; the component's Caption (and TControl::Text) stays empty,
+// so a form description stores the text only under the edit's own property.
 class TCustomEdit : public TCustomControl {
     KIV_DECLARE_CLASS(TCustomEdit)
 public:
@@ -272,7 +275,11 @@ private:
     TCustomMemo* FMemo;
 };
 
-// A multi-line edit: Lines, word wrapping (on by default), tabs, returns, scroll bars.
+// A multi-line edit: Lines, word wrapping (on by default), tabs, returns, scroll bars. A
+// horizontal scroll bar turns wrapping off, as the platform's memo has it. With a vertical bar
+// its position is the first visible row (the first visible line when nothing wraps); the
+// horizontal bar's position is the text's offset in pixels. Without bars both read 0.
+// Text starts one pixel inside the client area, at (1, 1), each line a font height below the last.
 class TCustomMemo : public TCustomEdit {
     KIV_DECLARE_CLASS(TCustomMemo)
 public:
