@@ -406,3 +406,38 @@ TEST_F(OverlayMemoTest, TheMemoPaintsItsTextFirstThenTheDescendantPaintsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoTest, ProgramChangesKeepTheViewAndTheBarsInsideTheText) {
+    Memo->SetWordWrap(false);
+    Memo->SetScrollBars(TScrollStyle::ssBoth);
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    Memo->SetText(text + std::string(200, 'w'));
+    Memo->SetSelStart(Memo->GetTextLen());
+    ASSERT_GT(Memo->TopRow(), 0);
+    ASSERT_GT(Memo->HorzOffset(), 0);
+    // Deleting lines from under the view: it moves up, and the bars follow.
+    while (Memo->Lines()->Count() > 2)
+        Memo->Lines()->Delete(0);
+    EXPECT_EQ(Memo->TopRow(), 0);
+    EXPECT_EQ(GetScrollPos(Memo->Handle(), SB_VERT), 0);
+    Memo->Lines()->Put(1, "short");
+    EXPECT_EQ(Memo->HorzOffset(), 0) << "the long line went";
+    EXPECT_EQ(GetScrollPos(Memo->Handle(), SB_HORZ), 0);
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    GetScrollInfo(Memo->Handle(), SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 1);
+    // A typed line break that needs no scrolling still grows the range.
+    Focus();
+    TestInput::PressKey(VK_HOME, ssCtrl);
+    TestInput::PressKey(VK_RETURN);
+    GetScrollInfo(Memo->Handle(), SB_VERT, &si);
+    EXPECT_EQ(si.nMax, 2);
+    EXPECT_EQ(Memo->TopRow(), 0);
+}
+
+}  // namespace

@@ -256,6 +256,10 @@ TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text
     if (source != TEditSource::Program)
         FModified = true;
     DoTextChanged(c);
+    // The ranges changed: keep the view inside them, the bars and the caret in step.
+    ScrollTo(FTopRow, FLeftPx);
+    UpdateScrollBars();
+    UpdateCaret();
     Invalidate();
     Change();
     return c;
