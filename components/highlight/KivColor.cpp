@@ -199,6 +199,22 @@ void TKivColor::EnsureOneLine() {
     if (FLines->Count() == 0) FLines->Add("");
 }
 
+int64_t TKivColor::TextLength() const { return JoinedLength(LineSpan()); }
+
+void TKivColor::PutLine(int line, const AnsiString& text) { FLines->Put(line, text); }
+
+void TKivColor::JoinWithNextLine(int line) {
+    FLines->BeginUpdate();
+    try {
+        FLines->Put(line, FLines->At(line) + FLines->At(line + 1));
+        FLines->Delete(line + 1);
+    } catch (...) {
+        FLines->EndUpdate();
+        throw;
+    }
+    FLines->EndUpdate();
+}
+
 void TKivColor::ReplaceRange(int64_t from, int64_t to, std::string_view text) {
     TLineSplice splice = SpliceText(LineSpan(), from, to, text);
     const int added = static_cast<int>(splice.Lines.size());
@@ -552,7 +568,7 @@ void TKivColor::SetSelText(const AnsiString& value) {
     // document is kept.
     const std::string_view text(value.data(), std::min(value.size(), value.find('\0')));
     EnsureOneLine();
-    const int64_t length = JoinedLength(LineSpan());
+    const int64_t length = TextLength();
     if (FSelLength > 0) {
         const int64_t head = std::clamp<int64_t>(FSelStart, 0, length);
         const int64_t tail = std::clamp<int64_t>(static_cast<int64_t>(FSelStart) + FSelLength, 0, length);
@@ -696,16 +712,15 @@ void TKivColor::KeyDownAction(int key, int keyData) {
             KeepCaretLineInList();
             if (FCaretCol > 0) {
                 --FCaretCol;
-                AnsiString line = FLines->At(FCaretLine);
-                if (static_cast<size_t>(FCaretCol) < line.size()) {
+                if (FCaretCol < LineLength(FCaretLine)) {
+                    AnsiString line = FLines->At(FCaretLine);
                     line.erase(static_cast<size_t>(FCaretCol), 1);
-                    FLines->Put(FCaretLine, line);
+                    PutLine(FCaretLine, line);
                 }
             } else if (FCaretLine > 0) {
                 --FCaretLine;
                 FCaretCol = LineLength(FCaretLine);
-                FLines->Put(FCaretLine, FLines->At(FCaretLine) + FLines->At(FCaretLine + 1));
-                FLines->Delete(FCaretLine + 1);
+                JoinWithNextLine(FCaretLine);
             } else {
                 return;
             }
@@ -737,16 +752,14 @@ void TKivColor::KeyDownAction(int key, int keyData) {
             if (!(flags & ssShift)) SetSelText("");  // with Shift the cut below removes it
         } else {
             KeepCaretLineInList();
-            const AnsiString& line = FLines->At(FCaretLine);
-            if (static_cast<int64_t>(line.size()) > FCaretCol) {
+            if (LineLength(FCaretLine) > FCaretCol) {
                 if (FCaretCol >= 0) {
-                    AnsiString shorter = line;
-                    shorter.erase(static_cast<size_t>(FCaretCol), 1);
-                    FLines->Put(FCaretLine, shorter);
+                    AnsiString line = FLines->At(FCaretLine);
+                    line.erase(static_cast<size_t>(FCaretCol), 1);
+                    PutLine(FCaretLine, line);
                 }
             } else if (FCaretLine + 1 < LineCount()) {
-                FLines->Put(FCaretLine, line + FLines->At(FCaretLine + 1));
-                FLines->Delete(FCaretLine + 1);
+                JoinWithNextLine(FCaretLine);
             } else {
                 return;
             }

@@ -109,13 +109,17 @@ private:
     void MouseDownAction(int param);
     void DragStep(LPARAM lParam);
     void WheelStep(WPARAM wParam);
-    // The line store's own operations.
+    // The line store's own operations: every read and change of the lines goes through these.
     std::span<const AnsiString> LineSpan() const;
     int LineCount() const { return FLines->Count(); }
     int LineLength(int line) const;
+    int64_t TextLength() const;   // of the joined text
     void EnsureOneLine();
+    void PutLine(int line, const AnsiString& text);
+    void JoinWithNextLine(int line);
+    // Replaces the joined text's bytes [from, to) and splits the result into lines again.
     void ReplaceRange(int64_t from, int64_t to, std::string_view text);
-    int WidestLineWidth();
+    int WidestLineWidth();        // canvas width of the widest line
     // A caret line outside the list is brought into the text: below the last line it goes to the
     // end of the text, above the first line onto the first line.
     void KeepCaretLineInList();

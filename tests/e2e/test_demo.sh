@@ -2,6 +2,7 @@
 # End-to-end test of the demo: under its own Xvfb, a person clicks Button1oooo, types Pascal into
 # the new highlighting control, pastes from and copies to the X clipboard, and adds a keyword in
 # the keyword memo; the screen is checked for each font's colour. Usage: test_demo.sh BUILD_DIR
+# shellcheck disable=SC2046  # $(cells ...) gives a rectangle's four numbers as four words
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
@@ -53,7 +54,9 @@ win=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1) || fail "no
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
 wx=$X wy=$Y
-[ "$WIDTH" = 688 ] && [ "$HEIGHT" = 453 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 688x453"
+if [ "$WIDTH" != 688 ] || [ "$HEIGHT" != 453 ]; then fail "client area is ${WIDTH}x${HEIGHT}, not 688x453"; fi
+# Without a window manager the window stands where the form says.
+if [ "$wx" != 192 ] || [ "$wy" != 107 ]; then fail "window at $wx,$wy, not 192,107"; fi
 
 # Pixels of a screen rectangle as "R G B" lines (0..255), read from Xvfb's frame buffer file.
 pixels() { timeout 10 convert "xwd:$work/Xvfb_screen0" -crop "$3x$4+$1+$2" +repage -depth 8 txt:- |
@@ -69,6 +72,7 @@ census() { pixels "$@" | awk '
 count() { census "$2" "$3" "$4" "$5" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
 has() { [ "$(count "$@")" -gt 0 ]; }
 hasnt() { [ "$(count "$@")" -eq 0 ]; }
+clipboard_is() { [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 pixel_is() { [ "$(pixels "$1" "$2" 1 1)" = "$3" ]; }
 
 click() { timeout 10 xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1; }
@@ -90,7 +94,6 @@ poll 10 pixel_is $((wx + 150)) $((wy + 150)) "255 255 255" || fail "no highlight
 click 150 150
 line="alpha := 'beta' + 42; // note"
 type_text "$line"
-# shellcheck disable=SC2046
 poll 10 has grey $(cells 22 29 0) || fail "the comment is not grey"
 has red $(cells 0 5 0) || fail "the keyword alpha is not red"
 has dark $(cells 10 14 0) || fail "the string word beta is not black"
@@ -103,14 +106,12 @@ printf 'pasted words' >"$work/clip.txt"
 timeout 60 xclip -quiet -selection clipboard -i "$work/clip.txt" >/dev/null 2>&1 &
 clip_pid=$!
 pids+=("$clip_pid")
-poll 10 bash -c '[ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "pasted words" ]' ||
-  fail "xclip does not serve the clipboard"
+poll 10 clipboard_is "pasted words" || fail "xclip does not serve the clipboard"
 key Return ctrl+v
 poll 10 has dark $(cells 0 6 1) || fail "nothing was pasted on the second line"
 kill "$clip_pid" 2>/dev/null || true
 
 # 4. Copy selections with Ctrl+C and read them back from the X clipboard.
-clipboard_is() { [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 key ctrl+Home shift+End ctrl+c
 poll 10 clipboard_is "$line" || fail "Ctrl+C of the first line gave '$(timeout 5 xclip -selection clipboard -o 2>&1)'"
 key ctrl+End shift+Home ctrl+c
