@@ -60,11 +60,7 @@ TKivEditorObjekte::TKivEditorObjekte(TKivEditor* editor) : FEditor(editor) {}
 
 TKivEditorObjekte::~TKivEditorObjekte() { Clear(); }
 
-void TKivEditorObjekte::Clear() {
-    for (auto& element : FObjects)
-        element.reset();
-    FObjects.clear();
-}
+void TKivEditorObjekte::Clear() { FObjects.clear(); }
 
 TKivControl* TKivEditorObjekte::Objects(int index) const {
     if (index < 0 || index >= Count())
@@ -115,10 +111,11 @@ void TKivEditorObjekte::LoadObjects(TStream& stream) {
         if (!info || !info->InheritsFrom(TKivControl::StaticClass()) || !info->CreatePersistent)
             fail(record + "unknown element class '" + Printable(name) + "'");
         std::unique_ptr<TPersistent> made(info->CreatePersistent());
-        std::unique_ptr<TKivControl> element(dynamic_cast<TKivControl*>(made.get()));
-        if (!element)
+        auto* created = dynamic_cast<TKivControl*>(made.get());
+        if (!created)
             fail(record + "unknown element class '" + Printable(name) + "'");
         made.release();
+        std::unique_ptr<TKivControl> element(created);
         try {
             element->ReadFrom(stream);
         } catch (const EKivStreamError& e) {
