@@ -258,9 +258,11 @@ private:
     friend class TForm;
 };
 
-// The window canvas of a control: its context comes from GetDC on demand and is released when
-// the control's painting ends.
-// A graphic control's canvas draws on its parent's window at the control's place.
+// The window canvas of a control. While the control paints (WM_PAINT) it draws on the paint
+// context; at any other time (after a key, a click, a timer tick, or from code) it takes one with
+// GetDC on demand, so what it draws shows at once, and gives it back when the outermost message
+// returns or windows move, show or hide. A graphic control's canvas draws on its parent's
+// window, at the control's place and clipped to it.
 class TControlCanvas : public TCanvas {
 public:
     explicit TControlCanvas(TWinControl* control) : FControl(control) {}
