@@ -441,3 +441,17 @@ TEST_F(MemoTest, ProgramChangesKeepTheViewAndTheBarsInsideTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoTest, OnChangeSeesTheCaretWhereTheChangeLeftIt) {
+    std::vector<int> seen;
+    Memo->OnChange = [&](TObject*) { seen.push_back(Memo->SelStart()); };
+    Focus();
+    TestInput::Type("ab\r");
+    TestInput::PressKey(VK_BACK);
+    Memo->Lines()->Add("next");
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 2, 10}));
+}
+
+}  // namespace

@@ -225,7 +225,8 @@ void TCustomEdit::AdjustSelection(const TTextChange& c) {
     FCaret = FBuffer.Normalize(adjust(FCaret));
 }
 
-TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text, TEditSource source) {
+TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text, TEditSource source,
+                                     TSelectionAfter after) {
     const int requestedEnd = start + std::max(count, 0);
     start = FBuffer.Normalize(start);
     const int end = std::max(start, FBuffer.Normalize(requestedEnd));
@@ -239,7 +240,19 @@ TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text
     }
     const TTextChange c = FBuffer.Replace(start, end - start, text);
     FLayout.TextChanged(c);
-    AdjustSelection(c);
+    switch (after.Kind) {
+    case TSelectionAfter::Adjust: AdjustSelection(c); break;
+    case TSelectionAfter::AtEnd: FAnchor = FCaret = c.Start + c.InsertedLength; break;
+    case TSelectionAfter::AtStart: FAnchor = FCaret = c.Start; break;
+    case TSelectionAfter::Given:
+        FAnchor = FBuffer.Normalize(after.Anchor);
+        FCaret = FBuffer.Normalize(after.Caret);
+        break;
+    }
+    if (after.Kind != TSelectionAfter::Adjust) {
+        FCaretAtRowEnd = false;
+        FGoalX = -1;
+    }
     if (record) {
         step.Inserted = FBuffer.Range(c.Start, c.InsertedLength);
         step.Typing = c.RemovedLength == 0 && c.InsertedLength == 1;
@@ -257,7 +270,10 @@ TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text
         FModified = true;
     DoTextChanged(c);
     // The ranges changed: keep the view inside them, the bars and the caret in step.
-    ScrollTo(FTopRow, FLeftPx);
+    if (after.Kind == TSelectionAfter::Adjust)
+        ScrollTo(FTopRow, FLeftPx);
+    else
+        EnsureCaretVisible();
     UpdateScrollBars();
     UpdateCaret();
     Invalidate();
@@ -277,14 +293,11 @@ void TCustomEdit::Change() {
 void TCustomEdit::SetText(const AnsiString& s) {
     if (s == Text())
         return;
-    ReplaceText(0, FBuffer.Length(), s, TEditSource::Program);
+    // A new text shows from its start, with the caret there.
     FModified = false;
-    FAnchor = FCaret = 0;
-    FCaretAtRowEnd = false;
-    FGoalX = -1;
     FTopRow = 0;
     FLeftPx = 0;
-    LayoutChanged();
+    ReplaceText(0, FBuffer.Length(), s, TEditSource::Program, {TSelectionAfter::AtStart});
 }
 
 int TCustomEdit::SelStart() const { return std::min(FAnchor, FCaret); }
@@ -322,9 +335,7 @@ void TCustomEdit::MoveCaret(int index, bool extend, bool atRowEnd, bool keepGoal
 }
 
 void TCustomEdit::SetSelText(const AnsiString& s) {
-    const TTextChange c = ReplaceText(SelStart(), SelLength(), s, TEditSource::User);
-    const int caret = c.Start + c.InsertedLength;
-    MoveCaret(caret, false);
+    ReplaceText(SelStart(), SelLength(), s, TEditSource::User, {TSelectionAfter::AtEnd});
 }
 
 void TCustomEdit::SelectAll() { SetSelection(0, FBuffer.Length()); }
@@ -381,16 +392,14 @@ bool TCustomEdit::InsertUserText(std::string_view text) {
     }
     if (text.empty() && length == 0)
         return false;
-    const TTextChange c = ReplaceText(start, length, text, TEditSource::User);
-    MoveCaret(c.Start + c.InsertedLength, false);
+    ReplaceText(start, length, text, TEditSource::User, {TSelectionAfter::AtEnd});
     return true;
 }
 
 void TCustomEdit::DeleteUserRange(int start, int end) {
     if (FReadOnly || end <= start)
         return;
-    ReplaceText(start, end - start, {}, TEditSource::User);
-    MoveCaret(start, false);
+    ReplaceText(start, end - start, {}, TEditSource::User, {TSelectionAfter::AtEnd});
 }
 
 int TCustomEdit::PrevCharIndex(int index) const {
@@ -486,10 +495,9 @@ void TCustomEdit::ApplyUndo(std::vector<TUndoStep>& from, std::vector<TUndoStep>
     inverse.Inserted = step.Removed;
     inverse.AnchorBefore = FAnchor;
     inverse.CaretBefore = FCaret;
-    ReplaceText(step.Start, static_cast<int>(step.Inserted.size()), step.Removed, TEditSource::UndoRedo);
     PushUndo(to, std::move(inverse));
-    SetSelection(step.AnchorBefore, step.CaretBefore);
-    EnsureCaretVisible();
+    ReplaceText(step.Start, static_cast<int>(step.Inserted.size()), step.Removed, TEditSource::UndoRedo,
+                {TSelectionAfter::Given, step.AnchorBefore, step.CaretBefore});
 }
 
 void TCustomEdit::Undo() {

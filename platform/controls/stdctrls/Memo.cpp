@@ -102,11 +102,12 @@ void TCustomMemo::Change() {
 }
 
 void TCustomMemo::ReplaceLines(int start, int count, std::string_view text) {
-    const TTextChange c = ReplaceText(start, count, text, TEditSource::Program);
     // As the classic memo does, a line added by the program brings the caret (and the view) to
     // it; while a description is read the caret stays at the start.
+    TSelectionAfter after;
     if (!(ComponentState() & csLoading))
-        MoveCaret(c.Start + c.InsertedLength, false);
+        after.Kind = TSelectionAfter::AtEnd;
+    ReplaceText(start, count, text, TEditSource::Program, after);
 }
 
 void TCustomMemo::SetLines(TStrings* lines) {

@@ -102,9 +102,8 @@ void TmwCustomEdit::IndentLines(bool indent) {
     if (!changed)
         return;
     const int start = text.LineStart(first);
-    ReplaceText(start, text.LineEnd(last) - start, block, TEditSource::User);
-    SetSelection(start, start + static_cast<int>(block.size()));
-    EnsureCaretVisible();
+    ReplaceText(start, text.LineEnd(last) - start, block, TEditSource::User,
+                {TSelectionAfter::Given, start, start + static_cast<int>(block.size())});
 }
 
 void TmwCustomEdit::MatchBracket() {

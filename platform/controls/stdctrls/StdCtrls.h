@@ -71,6 +71,15 @@ private:
     TAlignment FAlignment = TAlignment::taLeftJustify;
 };
 
+// Where an edit's selection goes after a change of its text: moved with the text, collapsed at
+// the end or the start of the new text, or a given anchor and caret (the last three are brought
+// into view).
+struct TEditSelectionAfter {
+    enum TKind { Adjust, AtEnd, AtStart, Given } Kind = Adjust;
+    int Anchor = 0;
+    int Caret = 0;
+};
+
 // The editing engine shared by TEdit, TMemo and the editor control: text, caret and selection
 // by absolute index (a line break counts two), scrolling, painting, keyboard, mouse, clipboard
 // and undo. On its own it is a single-line edit.
@@ -152,9 +161,11 @@ protected:
 
     // Engine operations.
     enum class TEditSource { Program, User, UndoRedo };
-    // The one path every change of the text takes: undo record, layout, selection, repaint,
-    // OnChange. Returns the change.
-    TTextChange ReplaceText(int start, int count, std::string_view text, TEditSource source);
+    using TSelectionAfter = TEditSelectionAfter;
+    // The one path every change of the text takes: undo record, layout, selection, scrolling,
+    // repaint, then OnChange (which sees the selection already placed). Returns the change.
+    TTextChange ReplaceText(int start, int count, std::string_view text, TEditSource source,
+                            TSelectionAfter after = {});
     // Typed or pasted text replacing the selection (read-only and length limits apply).
     bool InsertUserText(std::string_view text);
     void DeleteUserRange(int start, int end);
