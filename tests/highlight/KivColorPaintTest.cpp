@@ -1,6 +1,8 @@
 // TKivColor's painter, checked as the runs it draws: text, position, font, colours, background.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "components/highlight/TextModel.h"
 #include "tests/highlight/KivColorFixture.h"
 
@@ -177,4 +179,56 @@ TEST_F(KivColorTest, EmptyLinesDrawNothingAndHorizontalScrollShiftsTheText) {
     StartLog();
     Kiv->Refresh();
     EXPECT_EQ(Runs(TextOuts()).front().x, 1 - position);
+}
+
+namespace {
+
+// A recorder that acts once, at the first text the painter draws.
+class TFirstTextHook : public TGdiRecorder {
+public:
+    explicit TFirstTextHook(std::function<void()> action) : FAction(std::move(action)) { FPrevious = SetGdiRecorder(this); }
+    ~TFirstTextHook() override { SetGdiRecorder(FPrevious); }
+    void Record(const TGdiRecord& r) override {
+        if (r.kind != TGdiRecord::Text || r.text.empty()) return;
+        ++Texts;
+        if (Texts == 1) FAction();
+    }
+    int Texts = 0;
+private:
+    std::function<void()> FAction;
+    TGdiRecorder* FPrevious = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KivColorTest, APaintDuringAPaintDrawsNothing) {
+    SetLines({"one two three"});
+    int nested = -1;
+    TFirstTextHook* hook = nullptr;
+    TFirstTextHook reenter([&] {
+        const int before = hook->Texts;
+        Kiv->PaintLines();
+        nested = hook->Texts - before;
+        EXPECT_TRUE(Kiv->State() & ksPainting);
+    });
+    hook = &reenter;
+    Kiv->Refresh();
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(reenter.Texts, 5);  // one, space, two, space, three: drawn once
+    EXPECT_FALSE(Kiv->State() & ksPainting);
+}
+
+TEST_F(KivColorTest, AFailedPaintDoesNotBlockLaterOnes) {
+    SetLines({"abc"});
+    ClickCaret(1, 0);
+    {
+        TFirstTextHook fail([] { throw Exception("drawing failed"); });
+        EXPECT_THROW(Kiv->PaintLines(), Exception);
+    }
+    EXPECT_FALSE(Kiv->State() & ksPainting);
+    // The caret was shown by the guard; the next paint draws again.
+    EXPECT_EQ(GetCaretState().Window, Kiv->Handle());
+    StartLog();
+    Kiv->Refresh();
+    EXPECT_EQ(TextOuts().size(), 1u);
 }
