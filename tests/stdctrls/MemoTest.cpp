@@ -359,9 +359,6 @@ TEST_F(MemoTest, TenThousandLinesStayEditable) {
     EXPECT_GT(top + Memo->TextArea().Height() / Memo->LineHeight(), 5001);
 }
 
-}  // namespace
-
-namespace {
 
 // A memo that paints over its own text after the memo has painted, as a highlighting memo does.
 class TOverlayMemo : public TMemo {
@@ -405,9 +402,6 @@ TEST_F(OverlayMemoTest, TheMemoPaintsItsTextFirstThenTheDescendantPaintsOver) {
     EXPECT_EQ(PixelAt(memo, 20, 40), GetSysColor(COLOR_WINDOW));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MemoTest, ProgramChangesKeepTheViewAndTheBarsInsideTheText) {
     Memo->SetWordWrap(false);
@@ -440,9 +434,6 @@ TEST_F(MemoTest, ProgramChangesKeepTheViewAndTheBarsInsideTheText) {
     EXPECT_EQ(Memo->TopRow(), 0);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MemoTest, OnChangeSeesTheCaretWhereTheChangeLeftIt) {
     std::vector<int> seen;
@@ -452,6 +443,27 @@ TEST_F(MemoTest, OnChangeSeesTheCaretWhereTheChangeLeftIt) {
     TestInput::PressKey(VK_BACK);
     Memo->Lines()->Add("next");
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 4, 2, 10}));
+}
+
+TEST_F(MemoTest, ADragPastTheBottomKeepsScrollingWhileHeld) {
+    Memo->SetWordWrap(false);
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "row " + std::to_string(i) + "\r\n";
+    Memo->SetText(text);
+    TestInput::Press(Memo, 1, 5);
+    TestInput::MoveTo(Memo, 5, Memo->Height() + 10);
+    const int afterMove = Memo->TopRow();
+    Backend.Advance(500);
+    EXPECT_GT(Memo->TopRow(), afterMove) << "the held drag scrolls on by itself";
+    const int selected = Memo->SelLength();
+    EXPECT_GT(selected, 0);
+    TestInput::Release(Memo, 5, Memo->Height() + 10);
+    const int top = Memo->TopRow();
+    Backend.Advance(500);
+    EXPECT_EQ(Memo->TopRow(), top) << "the release stops it";
+    EXPECT_EQ(Memo->SelStart(), 0);
+    EXPECT_EQ(Memo->SelLength(), selected);
 }
 
 }  // namespace
