@@ -126,7 +126,13 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetParentComponent(TComponent* parent) {
-    if (auto* w = dynamic_cast<TWinControl*>(parent))
+    auto* w = dynamic_cast<TWinControl*>(parent);
+    // A description that nests a control in something that holds no controls would otherwise
+    // lose its place, and the writer would move it elsewhere.
+    if (parent != nullptr && w == nullptr)
+        throw EInvalidOperation(std::string("A ") + ClassName() + " must be placed on a windowed control, not on a " +
+                                parent->ClassName());
+    if (w)
         SetParent(w);
 }
 

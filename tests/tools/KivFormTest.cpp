@@ -59,6 +59,11 @@ TEST_F(KivForm, CheckSaysOkOrNamesTheFirstErrorWithItsLine) {
     std::string unknown = File("object Form1: TForm\n  object X: TNoSuchControl\n  end\nend\n");
     EXPECT_EQ(Run({"check", unknown}), 1);
     EXPECT_EQ(Err.str(), unknown + ": line 2: unknown class TNoSuchControl: expected a registered component class\n");
+
+    // A control inside one that holds no controls would lose its place: an error, not a move.
+    std::string nested = File("object Form1: TForm\n  object Label1: TLabel\n    object Label2: TLabel\n    end\n  end\nend\n");
+    EXPECT_EQ(Run({"check", nested}), 1);
+    EXPECT_EQ(Err.str(), nested + ": line 3: A TLabel must be placed on a windowed control, not on a TLabel\n");
 }
 
 TEST_F(KivForm, PrintShowsWhatWasUnderstoodAndPrintsItselfAgainUnchanged) {
