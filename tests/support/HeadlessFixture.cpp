@@ -11,4 +11,6 @@ HeadlessTest::HeadlessTest() {
     ResetSysColors();
 }
 
-HeadlessTest::~HeadlessTest() = default;
+// Windows the test's own objects did not destroy are handed to the window system's keep, which is
+// freed at exit, so the last test of a run leaks nothing either.
+HeadlessTest::~HeadlessTest() { ResetWindowSystem(); }
