@@ -483,22 +483,21 @@ int TKivColor::GetScrollMax(int bar) {
 
 void TKivColor::SetVScroll(int position) {
     FVScroll = position;
-    if (!WindowExists()) return;
-    SCROLLINFO info;
-    info.cbSize = 28;
-    info.fMask = SIF_POS;
-    info.nPos = position;
-    SetScrollInfo(Handle(), SB_VERT, &info, 1);
+    SetBarPosition(SB_VERT, position);
 }
 
 void TKivColor::SetHScroll(int position) {
     FHScroll = position;
+    SetBarPosition(SB_HORZ, position);
+}
+
+void TKivColor::SetBarPosition(int bar, int position) {
     if (!WindowExists()) return;
     SCROLLINFO info;
     info.cbSize = 28;
     info.fMask = SIF_POS;
     info.nPos = position;
-    SetScrollInfo(Handle(), SB_HORZ, &info, 1);
+    SetScrollInfo(Handle(), bar, &info, 1);
 }
 
 void TKivColor::WMScroll(TMessage& msg, int bar) {

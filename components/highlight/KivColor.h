@@ -126,6 +126,8 @@ private:
     int CellWidth();   // width of "W" in the canvas font
     int StepWidth();   // width of "M" in the canvas font
     bool WindowExists() const;
+    // The position of a scroll bar alone (the field is the caller's), redrawn; nothing without a window.
+    void SetBarPosition(int bar, int position);
 
     int FSelStart = 0;
     int FSelLength = 0;
