@@ -293,13 +293,14 @@ TEST(GdiSurfaces, SavePngWritesAPictureAndReportsFailure) {
     const TPoint arrow[] = {{20, 82}, {24, 62}, {28, 82}};
     Polygon(c.DC(), arrow, 3);
 
-    ASSERT_TRUE(SavePng(c.Surface(), "gdi-sample.png")); // in the working directory, the build folder
-    std::ifstream in("gdi-sample.png", std::ios::binary);
+    const std::string path = ::testing::TempDir() + "gdi-sample.png";
+    ASSERT_TRUE(SavePng(c.Surface(), path));
+    std::ifstream in(path, std::ios::binary);
     char signature[8] = {};
     in.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
     EXPECT_FALSE(SavePng(c.Surface(), "no-such-folder/sample.png"));
-    EXPECT_FALSE(SavePng(TSurface(), "empty.png"));
+    EXPECT_FALSE(SavePng(TSurface(), ::testing::TempDir() + "empty.png"));
 }
 
 } // namespace
