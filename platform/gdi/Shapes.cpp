@@ -317,18 +317,24 @@ BOOL Polygon(HDC h, const TPoint* points, int count) {
     return true;
 }
 
+namespace {
+// Records a rectangle painted with a given brush (not the DC's own), when recording.
+void RecordBrushRect(TGdiRecord::Kind kind, const TRect& rect, const TBrushObject& brush, TDeviceContext* dc) {
+    if (!gdi::Recording()) return;
+    TGdiRecord r;
+    r.kind = kind;
+    r.points = {{rect.Left, rect.Top}, {rect.Right, rect.Bottom}};
+    r.brushColor = brush.Color;
+    r.brushStyle = brush.Style;
+    gdi::Report(r, dc);
+}
+}  // namespace
+
 int FillRect(HDC h, const TRect& rect, HBRUSH brush) {
     TDeviceContext* dc = gdi::Dc(h);
     TBrushObject* b = gdi::BrushOf(brush);
     if (!dc || !b) return 0;
-    if (gdi::Recording()) {
-        TGdiRecord r;
-        r.kind = TGdiRecord::Fill;
-        r.points = {{rect.Left, rect.Top}, {rect.Right, rect.Bottom}};
-        r.brushColor = b->Color;
-        r.brushStyle = b->Style;
-        gdi::Report(r, dc);
-    }
+    RecordBrushRect(TGdiRecord::Fill, rect, *b, dc);
     if (b->Style == BS_NULL || rect.IsEmpty()) return 1;
     TRaster raster(*dc);
     raster.Fill(rect, gdi::ResolveColor(b->Color));
@@ -339,14 +345,7 @@ int FrameRect(HDC h, const TRect& rect, HBRUSH brush) {
     TDeviceContext* dc = gdi::Dc(h);
     TBrushObject* b = gdi::BrushOf(brush);
     if (!dc || !b) return 0;
-    if (gdi::Recording()) {
-        TGdiRecord r;
-        r.kind = TGdiRecord::Frame;
-        r.points = {{rect.Left, rect.Top}, {rect.Right, rect.Bottom}};
-        r.brushColor = b->Color;
-        r.brushStyle = b->Style;
-        gdi::Report(r, dc);
-    }
+    RecordBrushRect(TGdiRecord::Frame, rect, *b, dc);
     if (b->Style == BS_NULL || rect.IsEmpty()) return 1;
     TRaster raster(*dc);
     uint32_t rgb = gdi::ResolveColor(b->Color);
