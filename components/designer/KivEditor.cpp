@@ -17,6 +17,8 @@ KIV_IMPLEMENT_CLASS(TKivColors, TPersistent, [](TPropBuilder<TKivColors>& p) {
 KIV_IMPLEMENT_CLASS(TKivEditorObjekte, TPersistent)
 
 KIV_IMPLEMENT_CLASS(TKivEditor, TCustomControl, [](TPropBuilder<TKivEditor>& p) {
+    // Read-only: the window canvas is offered, never stored.
+    p.Object("Canvas", [](TKivEditor& e) -> TPersistent* { return e.Canvas(); }).Stored = [](TPersistent*) { return false; };
     p.Object("Controls", [](TKivEditor& e) { return e.Controls(); });
     p.Object("Colors", [](TKivEditor& e) { return e.Colors(); });
     p.Event<TNotifyEvent>("OnTimer", [](TKivEditor& e) -> TNotifyEvent& { return e.OnTimer; });

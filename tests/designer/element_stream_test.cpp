@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "components/designer/KivEditor.h"
+#include "platform/classes/ClassInfo.h"
 #include "tests/designer/ElementBlock.h"
 #include "tests/support/HeadlessFixture.h"
 
@@ -200,6 +201,20 @@ TEST_F(ElementStreamTest, InvalidBlocksReportTheRecordAndKeepTheElementsReadBefo
             EXPECT_TRUE(List().Objects(0)->FFocused);
         }
     }
+}
+
+// The designer's own published properties, in their order; the canvas is offered but not stored.
+TEST_F(ElementStreamTest, DesignerPublishesItsCanvasReadOnlyBesideItsListColoursAndEvents) {
+    std::vector<std::string> names;
+    for (const TPropInfo& p : TKivEditor::StaticClass().Props)
+        names.push_back(p.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Canvas", "Controls", "Colors", "OnTimer", "OnObjectEnter", "OnObjectClick"}));
+    const TPropInfo* canvas = TKivEditor::StaticClass().FindProp("canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->Kind, TPropKind::Object);
+    EXPECT_EQ(canvas->GetObject(Editor.get()), Editor->Canvas());
+    ASSERT_TRUE(canvas->Stored);
+    EXPECT_FALSE(canvas->Stored(Editor.get()));
 }
 
 TEST_F(ElementStreamTest, BytesAfterTheLastRecordAreIgnored) {
