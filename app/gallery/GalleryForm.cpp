@@ -2,8 +2,7 @@
 // and the handlers that report the designer's events in labels.
 #include "app/gallery/GalleryForm.h"
 
-#include <iterator>
-#include <string_view>
+#include <memory>
 
 #include "platform/base/NumberText.h"
 #include "platform/classes/Stream.h"
@@ -20,45 +19,44 @@ T* FieldOf(TComponent* form, const char* name) {
     return component;
 }
 
-struct TGalleryElement {
-    const char* ClassName;
-    int32_t Left, Top, Width, Height;
-    bool Enabled;
-    const char* Text;
-    int32_t Min, Max;   // spin edits only
-};
-
 // One element of each kind. The labels and the placeholder are disabled, so Tab passes over
 // them, as over the disabled button. The placeholder draws its box with the pen and brush the
 // check box leaves behind.
-const TGalleryElement kElements[] = {
-    {"TKivLabel", 12, 14, 60, 16, false, "Name:", 0, 0},
-    {"TKivEdit", 70, 10, 150, 24, true, "Type here", 0, 0},
-    {"TKivLabel", 12, 48, 60, 16, false, "Count:", 0, 0},
-    {"TKivSpinEdit", 70, 44, 70, 24, true, "5", 0, 20},
-    {"TKivCheckBox", 160, 48, 110, 17, true, "Check me", 0, 0},
-    {"TKivControl", 12, 128, 100, 40, false, "", 0, 0},
-    {"TKivButton", 70, 84, 90, 28, true, "Press me", 0, 0},
-    {"TKivButton", 170, 84, 90, 28, false, "Disabled", 0, 0},
-};
+template <class E>
+std::unique_ptr<TKivControl> Element(int32_t left, int32_t top, int32_t width, int32_t height, bool enabled,
+                                     const char* text) {
+    auto element = std::make_unique<E>();
+    element->FLeft = left;
+    element->FTop = top;
+    element->FWidth = width;
+    element->FHeight = height;
+    element->FEnabled = enabled;
+    element->FText = text;
+    return element;
+}
 
-// The element block exactly as the designer stores it: a count, then per element a class name
-// slot, the base payload and, for spin edits, the bounds.
+std::unique_ptr<TKivControl> SpinEdit(int32_t left, int32_t top, int32_t width, int32_t height, const char* text,
+                                      int32_t min, int32_t max) {
+    auto element = Element<TKivSpinEdit>(left, top, width, height, true, text);
+    auto& spin = static_cast<TKivSpinEdit&>(*element);
+    spin.FMin = min;
+    spin.FMax = max;
+    return element;
+}
+
+// The element block as the designer stores it, written by the element list itself, in hex.
 std::string ElementBlockHex() {
+    TKivEditorObjekte list(nullptr);
+    list.FObjects.push_back(Element<TKivLabel>(12, 14, 60, 16, false, "Name:"));
+    list.FObjects.push_back(Element<TKivEdit>(70, 10, 150, 24, true, "Type here"));
+    list.FObjects.push_back(Element<TKivLabel>(12, 48, 60, 16, false, "Count:"));
+    list.FObjects.push_back(SpinEdit(70, 44, 70, 24, "5", 0, 20));
+    list.FObjects.push_back(Element<TKivCheckBox>(160, 48, 110, 17, true, "Check me"));
+    list.FObjects.push_back(Element<TKivControl>(12, 128, 100, 40, false, ""));
+    list.FObjects.push_back(Element<TKivButton>(70, 84, 90, 28, true, "Press me"));
+    list.FObjects.push_back(Element<TKivButton>(170, 84, 90, 28, false, "Disabled"));
     TMemoryStream stream;
-    WriteStreamInt32(stream, static_cast<int32_t>(std::size(kElements)));
-    for (const TGalleryElement& e : kElements) {
-        WriteShortString(stream, e.ClassName);
-        for (int32_t v : {e.Left, e.Top, e.Width, e.Height})
-            WriteStreamInt32(stream, v);
-        const uint8_t enabled = e.Enabled ? 1 : 0;
-        stream.WriteBuffer(&enabled, 1);
-        WriteShortString(stream, e.Text);
-        if (std::string_view(e.ClassName) == "TKivSpinEdit") {
-            WriteStreamInt32(stream, e.Min);
-            WriteStreamInt32(stream, e.Max);
-        }
-    }
+    list.SaveObjects(stream);
     std::string hex;
     const auto& bytes = stream.Data();
     for (size_t i = 0; i < bytes.size(); ++i) {
