@@ -199,9 +199,12 @@ void TKivColor::EnsureOneLine() {
     if (FLines->Count() == 0) FLines->Add("");
 }
 
-int64_t TKivColor::TextLength() const { return JoinedLength(LineSpan()); }
-
-void TKivColor::PutLine(int line, const AnsiString& text) { FLines->Put(line, text); }
+void TKivColor::RemoveChar(int line, int column) {
+    if (column < 0 || column >= LineLength(line)) return;
+    AnsiString text = FLines->At(line);
+    text.erase(static_cast<size_t>(column), 1);
+    FLines->Put(line, text);
+}
 
 void TKivColor::JoinWithNextLine(int line) {
     FLines->BeginUpdate();
@@ -338,13 +341,13 @@ void SelectRunFont(HDC dc, TFont* font, int identity, int& current) {
     current = identity;
 }
 
-void GetTextSize(HDC dc, const AnsiString& text, TSize& size) {
+void GetTextSize(HDC dc, std::string_view text, TSize& size) {
     size.cx = 0;
     size.cy = 0;
     GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
 }
 
-int GetTextWidth(HDC dc, const AnsiString& text) {
+int GetTextWidth(HDC dc, std::string_view text) {
     TSize size;
     GetTextSize(dc, text, size);
     return size.cx;
@@ -445,7 +448,8 @@ void TKivColor::PaintLines() {
                     SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
                 }
                 SelectRunFont(dc, styleFont[run.Style], run.Style, fontIdentity);
-                const AnsiString text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
+                const std::string_view text =
+                    std::string_view(line).substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
                 TextOut(dc, x, static_cast<int>(y), text.data(), static_cast<int>(text.size()));
                 x += GetTextWidth(dc, text);
             }
@@ -567,11 +571,10 @@ void TKivColor::SetSelText(const AnsiString& value) {
     // document is kept.
     const std::string_view text(value.data(), std::min(value.size(), value.find('\0')));
     EnsureOneLine();
-    const int64_t length = TextLength();
+    // ReplaceRange clips the range to the joined text: a start before it takes nothing in front,
+    // an end past it keeps nothing behind.
     if (FSelLength > 0) {
-        const int64_t head = std::clamp<int64_t>(FSelStart, 0, length);
-        const int64_t tail = std::clamp<int64_t>(static_cast<int64_t>(FSelStart) + FSelLength, 0, length);
-        ReplaceRange(head, std::max(head, tail), text);
+        ReplaceRange(FSelStart, static_cast<int64_t>(FSelStart) + FSelLength, text);
         TPoint caret;
         IndexToCaret(Wrap(static_cast<int64_t>(FSelStart) + static_cast<int64_t>(text.size())), caret);
         FCaretCol = caret.X;
@@ -579,7 +582,7 @@ void TKivColor::SetSelText(const AnsiString& value) {
         FState &= static_cast<uint8_t>(~ksBackwards);
         FSelLength = 0;
     } else {
-        const int64_t p = std::clamp<int64_t>(CaretToIndex(FCaretCol, FCaretLine), 0, length);
+        const int64_t p = CaretToIndex(FCaretCol, FCaretLine);
         ReplaceRange(p, p, text);
         FCaretCol = Wrap(static_cast<int64_t>(FCaretCol) + static_cast<int64_t>(text.size()));
     }
@@ -711,11 +714,7 @@ void TKivColor::KeyDownAction(int key, int keyData) {
             KeepCaretLineInList();
             if (FCaretCol > 0) {
                 --FCaretCol;
-                if (FCaretCol < LineLength(FCaretLine)) {
-                    AnsiString line = FLines->At(FCaretLine);
-                    line.erase(static_cast<size_t>(FCaretCol), 1);
-                    PutLine(FCaretLine, line);
-                }
+                RemoveChar(FCaretLine, FCaretCol);
             } else if (FCaretLine > 0) {
                 --FCaretLine;
                 FCaretCol = LineLength(FCaretLine);
@@ -752,11 +751,7 @@ void TKivColor::KeyDownAction(int key, int keyData) {
         } else {
             KeepCaretLineInList();
             if (LineLength(FCaretLine) > FCaretCol) {
-                if (FCaretCol >= 0) {
-                    AnsiString line = FLines->At(FCaretLine);
-                    line.erase(static_cast<size_t>(FCaretCol), 1);
-                    PutLine(FCaretLine, line);
-                }
+                RemoveChar(FCaretLine, FCaretCol);
             } else if (FCaretLine + 1 < LineCount()) {
                 JoinWithNextLine(FCaretLine);
             } else {
@@ -852,27 +847,8 @@ void TKivColor::KeyDownAction(int key, int keyData) {
             case VK_DOWN: FSelStart = oldIndex; FSelLength = Wrap(static_cast<int64_t>(n) - oldIndex); setBackwards(false); break;
             default: break;
             }
-        } else if (key == VK_END) {
-            if (!backwards) {
-                const int64_t d = static_cast<int64_t>(n) - FSelStart;
-                if (d < 0) {
-                    FSelStart = n;
-                    FSelLength = Wrap(-d);
-                    setBackwards(true);
-                } else {
-                    FSelLength = Wrap(d);
-                }
-            } else if (GetSelText().find('\r') != AnsiString::npos) {
-                startFollows();  // the fixed end lies on a later line
-            } else {
-                const int fixed = Wrap(static_cast<int64_t>(FSelStart) + FSelLength);
-                FSelStart = fixed;
-                FSelLength = Wrap(static_cast<int64_t>(n) - fixed);
-                setBackwards(false);
-            }
-        } else if (backwards) {
-            startFollows();
-        } else if (key == VK_HOME) {
+        } else if ((key == VK_HOME || key == VK_END) && !backwards) {
+            // The caret at the end: passing the start reverses the selection there.
             const int64_t d = static_cast<int64_t>(n) - FSelStart;
             if (d < 0) {
                 FSelStart = n;
@@ -881,6 +857,14 @@ void TKivColor::KeyDownAction(int key, int keyData) {
             } else {
                 FSelLength = Wrap(d);
             }
+        } else if (key == VK_END && GetSelText().find('\r') == AnsiString::npos) {
+            // The caret at the start has passed the fixed end on the same line.
+            const int fixed = Wrap(static_cast<int64_t>(FSelStart) + FSelLength);
+            FSelStart = fixed;
+            FSelLength = Wrap(static_cast<int64_t>(n) - fixed);
+            setBackwards(false);
+        } else if (backwards) {
+            startFollows();  // End included when the fixed end lies on a later line
         } else {
             FSelLength = Wrap(static_cast<int64_t>(n) - FSelStart);
         }

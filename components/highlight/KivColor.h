@@ -113,11 +113,12 @@ private:
     std::span<const AnsiString> LineSpan() const;
     int LineCount() const { return FLines->Count(); }
     int LineLength(int line) const;
-    int64_t TextLength() const;   // of the joined text
     void EnsureOneLine();
-    void PutLine(int line, const AnsiString& text);
+    // Removes the character at `column` of `line`; nothing when the column lies outside the line.
+    void RemoveChar(int line, int column);
     void JoinWithNextLine(int line);
-    // Replaces the joined text's bytes [from, to) and splits the result into lines again.
+    // Replaces the joined text's bytes [from, to), clipped to the text, and splits the result into
+    // lines again.
     void ReplaceRange(int64_t from, int64_t to, std::string_view text);
     int WidestLineWidth();        // canvas width of the widest line
     // A caret line outside the list is brought into the text: below the last line it goes to the
@@ -159,8 +160,8 @@ private:
 // Selects `font` into `dc` with its colour unless `identity` is already the current one.
 void SelectRunFont(HDC dc, TFont* font, int identity, int& current);
 // The extent of `text` in the context's current font (both members 0 first).
-void GetTextSize(HDC dc, const AnsiString& text, TSize& size);
-int GetTextWidth(HDC dc, const AnsiString& text);
+void GetTextSize(HDC dc, std::string_view text, TSize& size);
+int GetTextWidth(HDC dc, std::string_view text);
 // The current position of a window's scroll bar (SB_HORZ or SB_VERT); 0 without such a bar.
 int GetScrollBarPos(HWND wnd, int bar);
 
