@@ -60,9 +60,10 @@ void TForm1::Loaded() {
 void TForm1::FormCreate(TObject*) { KivColor1 = nullptr; }
 
 void TForm1::Button1ooooClick(TObject*) {
-    KivColor1 = new TKivColor(this);
-    KivColor1->SetParent(this);
-    KivColor1->SetColor(clWindow);
+    auto* control = new TKivColor(this);
+    control->SetParent(this);
+    control->SetColor(clWindow);
+    KivColor1 = control;
 }
 
 void TForm1::KivColorMemo1Change(TObject*) {
