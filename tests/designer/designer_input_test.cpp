@@ -331,6 +331,26 @@ TEST_F(DesignerInputTest, FocusLeavingAndComingBackHidesAndShowsTheMark) {
     EXPECT_EQ(Log, (Strings{"OnExit", "OnEnter"}));
 }
 
+// The designer is a tab stop of its form: Tab from another control enters it and shows the mark;
+// inside, Tab only moves between the elements.
+TEST_F(DesignerInputTest, TabFromAnotherControlEntersTheDesignerAndNeverLeavesIt) {
+    Build({{"TKivEdit", 10, 10, 100, 24, 1}, {"TKivEdit", 10, 50, 100, 24, 1}});
+    auto* other = new TCustomControl(Form.get());
+    other->SetParent(Form.get());
+    other->SetBounds(10, 215, 100, 25);
+    other->SetTabStop(true);
+    other->SetFocus();
+    EXPECT_FALSE(Element(0).FFocused);
+    TestInput::PressKey(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), Editor);
+    EXPECT_TRUE(Element(0).FFocused);
+    EXPECT_EQ(Log, Strings{});
+    for (int i = 0; i < 3; ++i)
+        TestInput::PressKey(VK_TAB);
+    EXPECT_EQ(Form->ActiveControl(), Editor);
+    EXPECT_EQ(Log, (Strings{"enter 1", "enter 0", "enter 1"}));
+}
+
 TEST_F(DesignerInputTest, EmptyDesignerRaisesOnlyTimerTicks) {
     Build({});
     FocusDesigner();
