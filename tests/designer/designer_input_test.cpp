@@ -230,6 +230,26 @@ TEST_F(DesignerInputTest, MousePressPlacesTheCaretByCharacterWidths) {
     }
 }
 
+// Painting uses a copy of the designer's font; the elements' own measuring, outside painting,
+// uses the window canvas and its font.
+TEST_F(DesignerInputTest, PaintingUsesTheDesignersFontMeasuringTheWindowCanvas) {
+    Build({{"TKivEdit", 10, 10, 300, 60, 1, "WiW"}});
+    Editor->Font()->SetHeight(-40);
+    TCanvas& window = *Editor->Canvas();
+    ASSERT_NE(window.Font()->Height(), -40);
+    const int narrow = window.TextWidth("W");
+    TGdiLog log;
+    TestInput::Click(Editor, 10 + narrow + 1, 20);
+    EXPECT_EQ(ElementAs<TKivEdit>(0).FCaret, 1);
+    bool textSeen = false;
+    for (const auto& r : log.Records)
+        if (r.kind == TGdiRecord::Text && r.text == "WiW") {
+            textSeen = true;
+            EXPECT_EQ(r.font.lfHeight, -40);
+        }
+    EXPECT_TRUE(textSeen);
+}
+
 TEST_F(DesignerInputTest, SpinEditAcceptsDigitsAndStopsAndClampsItsButtons) {
     Build({{"TKivSpinEdit", 10, 10, 60, 20, 1, "", -2, 10}});
     FocusDesigner();
