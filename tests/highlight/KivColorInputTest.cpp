@@ -42,6 +42,13 @@ TEST_F(KivColorTest, CursorKeysAndShiftSelection) {
         {"Shift+Home reverses at the start", {1, 0},
          {{VK_END, ssShift, 3, 0, 1, 2, false}, {VK_HOME, ssShift, 0, 0, 0, 1, true}}},
         {"Shift+Left at a line start selects the CR only", {0, 1}, {{VK_LEFT, ssShift, 3, 0, 3, 1, true}}},
+        // Home and End extending a selection whose caret sits at its end, or at its start.
+        {"Shift+End extends from the caret at the end", {1, 0},
+         {{VK_RIGHT, ssShift, 2, 0, 1, 1, false}, {VK_END, ssShift, 3, 0, 1, 2, false}}},
+        {"Shift+Home on a later line than the start", {1, 0},
+         {{VK_DOWN, ssShift, 1, 1, 1, 5, false}, {VK_HOME, ssShift, 0, 1, 1, 4, false}}},
+        {"Shift+Home with the caret at the start", {2, 0},
+         {{VK_LEFT, ssShift, 1, 0, 1, 1, true}, {VK_HOME, ssShift, 0, 0, 0, 2, true}}},
         {"a cursor key without Shift collapses the selection", {1, 0},
          {{VK_RIGHT, ssShift, 2, 0, 1, 1, false}, {VK_DOWN, 0, 2, 1, 7, 0, false}}},
         {"Down to a shorter line keeps its end", {3, 0}, {{VK_DOWN, 0, 2, 1, 7, 0, false}}},
