@@ -15,6 +15,6 @@ for target in "$dir"/fuzz/*; do
   ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "$scratch" "fuzz/corpus/$name" > "$scratch.log" 2>&1 || {
       tail -n 60 "$scratch.log"; rm -rf "$scratch" "$scratch.log"; exit 1; }
-  tail -n 3 "$scratch.log"
+  grep -E "^(stat::number_of_executed_units|stat::new_units_added|Done)" "$scratch.log" || tail -n 3 "$scratch.log"
   rm -rf "$scratch" "$scratch.log"
 done
