@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/classes/Strings.h"
+
 int64_t JoinedLength(TLineSpan lines) {
     int64_t total = 0;
     for (const AnsiString& s : lines) total += static_cast<int64_t>(s.size()) + 2;
@@ -21,19 +23,7 @@ AnsiString JoinLines(TLineSpan lines) {
 
 std::vector<AnsiString> SplitText(std::string_view text) {
     std::vector<AnsiString> lines;
-    size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    ForEachTextLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

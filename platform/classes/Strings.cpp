@@ -26,25 +26,6 @@ private:
 
 [[noreturn]] void SortedError() { throw EListError("Operation not allowed on sorted list"); }
 
-// Calls `line` for each line of `text`: lines end at CR LF, CR or LF; a last line without an
-// end counts, an empty text has no lines.
-template <class F>
-void SplitLines(std::string_view text, F line) {
-    size_t start = 0;
-    const size_t n = text.size();
-    while (start < n) {
-        size_t end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        line(text.substr(start, end - start));
-        if (end < n && text[end] == '\r')
-            ++end;
-        if (end < n && text[end] == '\n')
-            ++end;
-        start = end;
-    }
-}
-
 }  // namespace
 
 KIV_IMPLEMENT_CLASS(TStrings, TPersistent)
@@ -100,7 +81,7 @@ AnsiString TStrings::Text() const {
 void TStrings::SetText(std::string_view text) {
     TUpdateScope update(*this);
     Clear();
-    SplitLines(text, [this](std::string_view line) { Add(AnsiString(line)); });
+    ForEachTextLine(text, [this](std::string_view line) { Add(AnsiString(line)); });
 }
 
 void TStrings::BeginUpdate() { ++FUpdateCount; }
@@ -195,7 +176,7 @@ void TStringList::SetText(std::string_view text) {
         return;
     }
     std::vector<AnsiString> items;
-    SplitLines(text, [&items](std::string_view line) { items.emplace_back(line); });
+    ForEachTextLine(text, [&items](std::string_view line) { items.emplace_back(line); });
     if (items.empty() && FItems.empty())
         return;
     FItems = std::move(items);

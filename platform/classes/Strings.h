@@ -7,6 +7,23 @@
 
 #include "platform/classes/Object.h"
 
+// Calls `line` for each line of `text`: lines end at a CR LF pair, a lone CR or a lone LF; a last
+// line without an end counts, a break at the very end starts no further line, and an empty text
+// has no lines. The one split rule of string lists and of every text joined with CR LF.
+template <class F>
+void ForEachTextLine(std::string_view text, F line) {
+    size_t start = 0;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n') ++end;
+        line(text.substr(start, end - start));
+        if (end < n && text[end] == '\r') ++end;
+        if (end < n && text[end] == '\n') ++end;
+        start = end;
+    }
+}
+
 class TStrings : public TPersistent {
     KIV_DECLARE_CLASS(TStrings)
 public:
