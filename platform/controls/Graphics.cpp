@@ -83,7 +83,8 @@ THandleCache<COLORREF>& BrushCache() {
 int MulDivRound(int a, int b, int c) {
     const int64_t p = static_cast<int64_t>(a) * b;
     const int64_t r = p >= 0 ? (p + c / 2) / c : (p - c / 2) / c;
-    return static_cast<int>(r);
+    // Saturated to a range whose negation is defined too (heights and sizes are negated).
+    return static_cast<int>(std::clamp<int64_t>(r, -INT32_MAX, INT32_MAX));
 }
 
 int PenStyleCode(TPenStyle s) {

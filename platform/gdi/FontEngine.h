@@ -19,7 +19,8 @@ struct TGlyph {
     int Rows = 0;
     int Advance = 0;
     size_t Offset = 0; // into the instance's bitmap pool
-    bool Ready = false;
+    bool Measured = false; // Advance is known
+    bool Ready = false;    // and the bitmap is rendered
 };
 
 // A face at one pixel size with one synthetic style, with its glyphs by code page byte.
@@ -39,16 +40,22 @@ public:
     int StrikeoutPosition = 3;  // top of the strike-out line, pixels above the baseline
     std::string Family;         // empty when no font file could be loaded
 
+    // Measuring renders nothing: text extents of a large font cost no bitmaps.
+    int Advance(unsigned char c) {
+        TGlyph& g = FGlyphs[c];
+        if (!g.Measured) Load(c, false);
+        return g.Advance;
+    }
     const TGlyph& Glyph(unsigned char c) {
         TGlyph& g = FGlyphs[c];
-        if (!g.Ready) Load(c);
+        if (!g.Ready) Load(c, true);
         return g;
     }
     const uint8_t* Bitmap(const TGlyph& g) const { return FPool.data() + g.Offset; }
 
 private:
     friend class TFontEngine;
-    void Load(unsigned char c);
+    void Load(unsigned char c, bool render);
     TImpl* FImpl;
     std::array<TGlyph, 256> FGlyphs{};
     std::vector<uint8_t> FPool;

@@ -31,7 +31,9 @@ struct TFontInstance::TImpl {
 
 namespace {
 
-constexpr int MaxPixelSize = 512; // larger requests are drawn at this em size
+// Ems outside 1..MaxPixelSize are drawn at the nearest bound: a stored height may be any 32-bit
+// number, and FreeType renders (and allocates) at whatever size it is given.
+constexpr int MaxPixelSize = 1000;
 
 // Classic face names and the installed families with the same metrics.
 const char* SubstituteFamily(const std::string& lowerName) {
@@ -199,10 +201,12 @@ private:
             }
         }
         auto cellHeight = [&](int em) { return ScaleCeil(winAscent, em, upem) + ScaleCeil(winDescent, em, upem); };
-        int ppem = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight == 0 ? 12 : 0;
-        if (lf.lfHeight > 0) {
+        // Negated in 64 bits: the negative of the smallest height is no 32-bit number.
+        const int64_t height = lf.lfHeight;
+        int ppem = height < 0 ? static_cast<int>(std::min<int64_t>(-height, MaxPixelSize)) : height == 0 ? 12 : 0;
+        if (height > 0) {
             // A cell height: the largest em whose cell is no higher.
-            int64_t goal = std::min<int64_t>(lf.lfHeight, 4 * MaxPixelSize);
+            int64_t goal = std::min<int64_t>(height, 4 * MaxPixelSize);
             ppem = static_cast<int>(std::max<int64_t>(1, goal * upem / (winAscent + winDescent)));
             while (ppem > 1 && cellHeight(ppem) > goal) --ppem;
             while (ppem < MaxPixelSize && cellHeight(ppem + 1) <= goal) ++ppem;
@@ -298,9 +302,10 @@ TFontInstance::~TFontInstance() {
     delete FImpl;
 }
 
-void TFontInstance::Load(unsigned char c) {
+void TFontInstance::Load(unsigned char c, bool render) {
     TGlyph& g = FGlyphs[c];
-    g.Ready = true;
+    g.Measured = true;
+    g.Ready = render;
     FT_Face face = FImpl->Face;
     if (!face) {
         g.Advance = FImpl->FallbackAdvance;
@@ -313,6 +318,7 @@ void TFontInstance::Load(unsigned char c) {
     if (FImpl->SynthItalic) FT_GlyphSlot_Oblique(slot);
     if (FImpl->SynthBold) FT_GlyphSlot_Embolden(slot);
     g.Advance = static_cast<int>((slot->advance.x + 32) >> 6); // rounded, not truncated
+    if (!render) return;
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return;

@@ -66,7 +66,7 @@ BOOL ExtTextOut(HDC h, int x, int y, uint32_t options, const TRect* rect, const 
     if (clips.empty()) return true;
 
     auto advance = [&](int i) {
-        return dx ? dx[i] : font->Glyph(static_cast<unsigned char>(text[i])).Advance;
+        return dx ? dx[i] : font->Advance(static_cast<unsigned char>(text[i]));
     };
     int64_t width = 0;
     for (int i = 0; i < length; ++i) width += advance(i);
@@ -120,7 +120,7 @@ BOOL GetTextExtentPoint32(HDC h, const char* text, int length, TSize* size) {
     TFontInstance* font = FontInstanceOf(dc->State.Font);
     if (!font) return false;
     int64_t width = 0;
-    for (int i = 0; i < length; ++i) width += font->Glyph(static_cast<unsigned char>(text[i])).Advance;
+    for (int i = 0; i < length; ++i) width += font->Advance(static_cast<unsigned char>(text[i]));
     size->cx = static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
     size->cy = font->Height;
     return true;

@@ -1,4 +1,5 @@
 // Text: font lookup, metrics and extents, text output with its background and clipping, PNG pictures.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -105,6 +106,28 @@ TEST(GdiFonts, PositiveHeightsAreCellHeights) {
         EXPECT_LE(tm.tmHeight, height);
         EXPECT_GE(tm.tmHeight, height - 1);
     }
+}
+
+// A stored height may be any 32-bit number; beyond the largest em the font is drawn at that em,
+// and drawing a glyph of it stays cheap.
+TEST(GdiFonts, HeightsBeyondTheLargestEmAreDrawnAtIt) {
+    TPixelCanvas c(40, 40);
+    auto metrics = [&](int height) {
+        TSelected font(c.DC(), MakeFont("Arial", height));
+        TTextMetric tm;
+        GetTextMetrics(c.DC(), &tm);
+        TextOut(c.DC(), 0, 0, "W", 1);
+        return tm;
+    };
+    const TTextMetric largest = metrics(-1000);
+    EXPECT_GT(largest.tmHeight, 1000);
+    EXPECT_LT(largest.tmHeight, 1300);
+    for (int height : {-1001, -100000, INT_MIN + 1, INT_MIN}) {
+        TTextMetric tm = metrics(height);
+        EXPECT_EQ(tm.tmHeight, largest.tmHeight) << height;
+        EXPECT_EQ(tm.tmAscent, largest.tmAscent) << height;
+    }
+    for (int height : {100000, INT_MAX}) EXPECT_LE(metrics(height).tmHeight, 4000) << height;
 }
 
 // FreeType reads settings from FREETYPE_PROPERTIES; the glyphs must not change with it. The test
