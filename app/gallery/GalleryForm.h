@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "components/designer/KivEditor.h"
 #include "platform/controls/Forms.h"
@@ -29,5 +30,5 @@ private:
     std::string ElementName(int32_t index) const;
 };
 
-// The gallery form's description, with the designer's elements as its binary block.
-std::string GalleryFormDescription();
+// The stored description of TGalleryForm (app/gallery/Gallery.kfm, compiled into the program).
+std::string_view GalleryFormDescription();
