@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Excerpt.h"
 
 const TPropInfo* TClassInfo::FindProp(std::string_view name) const {
     for (const TClassInfo* c = this; c != nullptr; c = c->Parent)
@@ -75,6 +76,6 @@ const TClassInfo* FindClass(std::string_view name) {
 const TClassInfo& GetClass(std::string_view name) {
     const TClassInfo* info = FindClass(name);
     if (info == nullptr)
-        throw EClassNotFound("Class " + std::string(name) + " not found");
+        throw EClassNotFound("Class " + Excerpt(name) + " not found");
     return *info;
 }

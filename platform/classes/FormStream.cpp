@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Excerpt.h"
 #include "platform/base/NumberText.h"
 #include "platform/base/SysColors.h"
 #include "platform/classes/ClassInfo.h"
@@ -46,7 +47,7 @@ std::string CharName(unsigned char c) {
 std::string Describe(const TToken& t) {
     switch (t.Kind) {
     case TTokenKind::End: return "end of text";
-    case TTokenKind::Ident: return t.Text;
+    case TTokenKind::Ident: return Excerpt(t.Text);
     case TTokenKind::Integer: return (t.Negative ? "-" : "") + std::to_string(t.Magnitude);
     case TTokenKind::String: return "a string";
     case TTokenKind::Binary: return "a binary block";
@@ -163,7 +164,7 @@ private:
         if (FPos == start)
             throw EFormError(FLine, "expected hexadecimal digits after '$'");
         if (!AtEnd() && IsIdentChar(Cur()))
-            throw EFormError(FLine, "expected a number, found " + std::string(FText.substr(start, FPos - start + 1)) + "...");
+            throw EFormError(FLine, "expected a number, found " + std::string(FText.substr(start, std::min<size_t>(FPos - start + 1, 40))) + "...");
         if (overflow || value > (t.Negative ? 9223372036854775808u : 9223372036854775807u))
             throw EFormError(FLine, "integer out of range");
         t.Magnitude = value;
@@ -266,20 +267,25 @@ struct TObjectNode {
     std::vector<TObjectNode> Children;
 };
 
-std::string JoinPath(const std::vector<std::string>& path) {
+// A property path as messages quote it: dotted, cut to an excerpt. Only as much is joined as the
+// excerpt can show, so a path of huge names costs no more than a short one.
+std::string QuotedPath(const std::vector<std::string>& path) {
+    constexpr size_t kShown = 40;
     std::string s;
     for (const std::string& p : path) {
         if (!s.empty())
             s += '.';
-        s += p;
+        s.append(p, 0, kShown + 1);
+        if (s.size() > kShown)
+            break;
     }
-    return s;
+    return Excerpt(s, kShown);
 }
 
 std::string DescribeValue(const TValue& v) {
     switch (v.Kind) {
     case TValueKind::Integer: return (v.Negative ? "-" : "") + std::to_string(v.Magnitude);
-    case TValueKind::Ident: return v.Text;
+    case TValueKind::Ident: return Excerpt(v.Text);
     case TValueKind::String: return "a string";
     case TValueKind::Set: return "a set";
     case TValueKind::List: return "a list";
@@ -339,7 +345,7 @@ private:
             } else if (p.Kind == TTokenKind::Ident) {
                 node.Props.push_back(ParseProperty());
             } else {
-                std::string what = "a property, object or end of " + (node.Name.empty() ? node.ClassName : node.Name) +
+                std::string what = "a property, object or end of " + Excerpt(node.Name.empty() ? node.ClassName : node.Name) +
                                    " (begun on line " + IntToStr(node.Line) + ")";
                 Expected(p, what);
             }
@@ -360,8 +366,8 @@ private:
         }
         TToken eq = FLexer.Next();
         if (!eq.IsSymbol('='))
-            Expected(eq, "'=' after " + JoinPath(prop.Path));
-        prop.Value = ParseValue(JoinPath(prop.Path));
+            Expected(eq, "'=' after " + QuotedPath(prop.Path));
+        prop.Value = ParseValue(QuotedPath(prop.Path));
         return prop;
     }
 
@@ -569,11 +575,11 @@ private:
         for (const TObjectNode& child : node.Children) {
             const TClassInfo* info = FindClass(child.ClassName);
             if (info == nullptr)
-                throw EFormError(child.Line, "unknown class " + child.ClassName + ": expected a registered component class");
+                throw EFormError(child.Line, "unknown class " + Excerpt(child.ClassName) + ": expected a registered component class");
             if (info->Create == nullptr)
-                throw EFormError(child.Line, "class " + child.ClassName + " is not a component class that can be created");
+                throw EFormError(child.Line, "class " + Excerpt(child.ClassName) + " is not a component class that can be created");
             TComponent* c = nullptr;
-            Guard(child.Line, [&] { c = info->Create(FRoot); }, "cannot create " + child.ClassName + ": ");
+            Guard(child.Line, [&] { c = info->Create(FRoot); }, "cannot create " + Excerpt(child.ClassName) + ": ");
             FCreated.push_back(c);
             Begin(c, child.Line);
             Guard(child.Line, [&] { c->SetName(child.Name); });
@@ -585,18 +591,18 @@ private:
 
     void ReadProperties(TComponent* c, const TObjectNode& node) {
         for (const TPropNode& prop : node.Props)
-            Guard(prop.Line, [&] { ReadProperty(c, prop); }, JoinPath(prop.Path) + ": ");
+            Guard(prop.Line, [&] { ReadProperty(c, prop); }, QuotedPath(prop.Path) + ": ");
     }
 
     [[noreturn]] static void Unknown(const TPropNode& prop, TComponent* c, TPersistent* target, const std::string& last) {
-        std::string what = "unknown property " + JoinPath(prop.Path) + " of " + c->ClassName();
+        std::string what = "unknown property " + QuotedPath(prop.Path) + " of " + c->ClassName();
         if (target != c)
-            what += std::string(" (") + target->ClassName() + " has no " + last + ")";
+            what += std::string(" (") + target->ClassName() + " has no " + Excerpt(last) + ")";
         throw EFormError(prop.Line, what);
     }
 
     [[noreturn]] static void WrongValue(const TPropNode& prop, const std::string& expected) {
-        throw EFormError(prop.Line, "expected " + expected + " for " + JoinPath(prop.Path) + ", found " + DescribeValue(prop.Value));
+        throw EFormError(prop.Line, "expected " + expected + " for " + QuotedPath(prop.Path) + ", found " + DescribeValue(prop.Value));
     }
 
     void ReadProperty(TComponent* c, const TPropNode& prop) {
@@ -614,7 +620,7 @@ private:
             }
             TPersistent* next = info->GetObject ? info->GetObject(target) : nullptr;
             if (next == nullptr)
-                throw EFormError(prop.Line, std::string("property ") + prop.Path[i] + " of " + target->ClassName() + " holds no object");
+                throw EFormError(prop.Line, "property " + Excerpt(prop.Path[i]) + " of " + target->ClassName() + " holds no object");
             target = next;
         }
         const std::string& last = prop.Path[n - 1];
@@ -633,9 +639,9 @@ private:
             return;
         }
         if (info->Kind == TPropKind::Strings)
-            throw EFormError(prop.Line, JoinPath(prop.Path) + " is a string list: expected " + JoinPath(prop.Path) + ".Strings = ( ... )");
+            throw EFormError(prop.Line, QuotedPath(prop.Path) + " is a string list: expected " + QuotedPath(prop.Path) + ".Strings = ( ... )");
         if (info->Kind == TPropKind::Object)
-            throw EFormError(prop.Line, JoinPath(prop.Path) + " is an object: expected its properties, as in " + JoinPath(prop.Path) + ".Name = ...");
+            throw EFormError(prop.Line, QuotedPath(prop.Path) + " is an object: expected its properties, as in " + QuotedPath(prop.Path) + ".Name = ...");
         ReadScalar(c, target, *info, prop);
     }
 
@@ -655,7 +661,7 @@ private:
         const TValue& v = prop.Value;
         auto setInt = [&](int64_t value) {
             if (!info.SetInt)
-                throw EFormError(prop.Line, "property " + JoinPath(prop.Path) + " cannot be set");
+                throw EFormError(prop.Line, "property " + QuotedPath(prop.Path) + " cannot be set");
             info.SetInt(target, value);
         };
         switch (info.Kind) {
@@ -663,7 +669,7 @@ private:
             if (v.Kind != TValueKind::Integer)
                 WrongValue(prop, "an integer");
             if (!InInt32(v))
-                throw EFormError(prop.Line, "integer out of range for " + JoinPath(prop.Path) + ": expected -2147483648 to 2147483647");
+                throw EFormError(prop.Line, "integer out of range for " + QuotedPath(prop.Path) + ": expected -2147483648 to 2147483647");
             setInt(SignedValue(v));
             return;
         case TPropKind::Boolean:
@@ -674,7 +680,7 @@ private:
             if (v.Kind != TValueKind::String)
                 WrongValue(prop, "a string in apostrophes");
             if (!info.SetStr)
-                throw EFormError(prop.Line, "property " + JoinPath(prop.Path) + " cannot be set");
+                throw EFormError(prop.Line, "property " + QuotedPath(prop.Path) + " cannot be set");
             info.SetStr(target, v.Text);
             return;
         case TPropKind::Enum:
@@ -692,7 +698,7 @@ private:
                 while (i < info.Names.size() && !SameText(item, info.Names[i]))
                     ++i;
                 if (i == info.Names.size() || i >= 64)
-                    throw EFormError(prop.Line, "expected " + NameList(info.Names) + " in the set of " + JoinPath(prop.Path) + ", found " + item);
+                    throw EFormError(prop.Line, "expected " + NameList(info.Names) + " in the set of " + QuotedPath(prop.Path) + ", found " + Excerpt(item));
                 bits |= uint64_t{1} << i;
             }
             return setInt(static_cast<int64_t>(bits));
@@ -703,7 +709,7 @@ private:
                 return setInt(color);
             if (v.Kind == TValueKind::Integer) {
                 if (v.Magnitude > (v.Negative ? 2147483648u : 4294967295u))
-                    throw EFormError(prop.Line, "colour value out of range for " + JoinPath(prop.Path));
+                    throw EFormError(prop.Line, "colour value out of range for " + QuotedPath(prop.Path));
                 return setInt(static_cast<uint32_t>(SignedValue(v)));
             }
             WrongValue(prop, "a colour name or number");
@@ -730,12 +736,12 @@ private:
         case TPropKind::Strings:
             break;
         }
-        throw EFormError(prop.Line, "property " + JoinPath(prop.Path) + " cannot be set");
+        throw EFormError(prop.Line, "property " + QuotedPath(prop.Path) + " cannot be set");
     }
 
     void BindEvent(TComponent* c, TPersistent* target, const TPropInfo& info, const TPropNode& prop) {
         if (target != c)
-            throw EFormError(prop.Line, "events of nested objects cannot be bound (" + JoinPath(prop.Path) + ")");
+            throw EFormError(prop.Line, "events of nested objects cannot be bound (" + QuotedPath(prop.Path) + ")");
         const auto& methods = FRoot->PublishedMethods();
         auto it = methods.find(prop.Value.Text);
         if (it == methods.end())
@@ -745,14 +751,14 @@ private:
                     break;
                 }
         if (it == methods.end())
-            throw EFormError(prop.Line, "unknown method " + prop.Value.Text + " for " + JoinPath(prop.Path) +
+            throw EFormError(prop.Line, "unknown method " + Excerpt(prop.Value.Text) + " for " + QuotedPath(prop.Path) +
                                             ": expected a published method of " + FRoot->ClassName());
         if (!info.SetEvent)
-            throw EFormError(prop.Line, "event " + JoinPath(prop.Path) + " cannot be set");
+            throw EFormError(prop.Line, "event " + QuotedPath(prop.Path) + " cannot be set");
         try {
             info.SetEvent(target, it->second(FRoot));
         } catch (const std::bad_any_cast&) {
-            throw EFormError(prop.Line, "method " + it->first + " does not fit the event " + JoinPath(prop.Path));
+            throw EFormError(prop.Line, "method " + it->first + " does not fit the event " + QuotedPath(prop.Path));
         }
         c->BoundEventNames()[info.Name] = it->first;
     }
@@ -765,7 +771,7 @@ void ReadComponentRes(std::string_view text, TComponent* root) {
         matches = SameText(c->Name, node.ClassName);
     if (!matches)
         throw EFormError(node.Line, std::string("expected a description of ") + root->ClassName() +
-                                        " or a class it derives from, found " + node.ClassName);
+                                        " or a class it derives from, found " + Excerpt(node.ClassName));
     TReader(root).Read(node);
 }
 
@@ -773,14 +779,14 @@ TComponent* ReadComponent(std::string_view text, TComponent* owner) {
     TObjectNode node = TParser(text).ParseRoot();
     const TClassInfo* info = FindClass(node.ClassName);
     if (info == nullptr)
-        throw EFormError(node.Line, "unknown class " + node.ClassName + ": expected a registered component class");
+        throw EFormError(node.Line, "unknown class " + Excerpt(node.ClassName) + ": expected a registered component class");
     if (info->Create == nullptr)
-        throw EFormError(node.Line, "class " + node.ClassName + " is not a component class that can be created");
+        throw EFormError(node.Line, "class " + Excerpt(node.ClassName) + " is not a component class that can be created");
     TComponent* root = nullptr;
     try {
         root = info->Create(owner);
     } catch (const std::exception& e) {
-        throw EFormError(node.Line, "cannot create " + node.ClassName + ": " + e.what());
+        throw EFormError(node.Line, "cannot create " + Excerpt(node.ClassName) + ": " + e.what());
     }
     try {
         TReader(root).Read(node);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Excerpt.h"
 #include "platform/classes/ClassInfo.h"
 
 const TClassInfo& TObject::StaticClass() {
@@ -76,11 +77,11 @@ void TComponent::SetName(const AnsiString& name) {
     if (name == FName)
         return;
     if (!name.empty() && !IsValidIdent(name))
-        throw EComponentError("'" + name + "' is not a valid component name");
+        throw EComponentError("'" + Excerpt(name) + "' is not a valid component name");
     if (FOwner != nullptr) {
         TComponent* other = FOwner->FindComponent(name);
         if (other != nullptr && other != this)
-            throw EComponentError("A component named " + name + " already exists");
+            throw EComponentError("A component named " + Excerpt(name) + " already exists");
     }
     FName = name;
 }
@@ -103,7 +104,7 @@ void TComponent::InsertComponent(TComponent* c) {
     if (c == nullptr || c->FOwner == this)
         return;
     if (!c->FName.empty() && FindComponent(c->FName) != nullptr)
-        throw EComponentError("A component named " + c->FName + " already exists");
+        throw EComponentError("A component named " + Excerpt(c->FName) + " already exists");
     if (c->FOwner != nullptr)
         c->FOwner->RemoveComponent(c);
     FComponents.push_back(c);

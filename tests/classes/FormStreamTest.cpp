@@ -260,6 +260,46 @@ TEST_F(FormStream, BadInputNamesTheLineAndWhatWasExpected) {
     }
 }
 
+// A megabyte of one name wherever a message quotes the input: the message shows its first 40
+// bytes and "...", so a hostile description cannot make a message as large as itself.
+TEST_F(FormStream, MessagesQuoteLongInputAsAShortExcerpt) {
+    const std::string huge = "Q" + std::string(1 << 20, 'w');
+    auto first = [&](const std::string& prefix) { return (prefix + huge).substr(0, 40) + "..."; };
+    // '@' stands for the huge name in the text, for its excerpt in the message.
+    auto expand = [](std::string pattern, const std::string& by) {
+        for (size_t at; (at = pattern.find('@')) != std::string::npos;)
+            pattern.replace(at, 1, by);
+        return pattern;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"@ Form1: TTestForm\nend", "expected object, found @"},
+        {"object Form1: TTestForm\n  object X: @\n  end\nend", "unknown class @: expected a registered component class"},
+        {"object Form1: @\nend", "expected a description of TTestForm or a class it derives from, found @"},
+        {"object Form1: TTestForm\n  @ = 1\nend", "unknown property @ of TTestForm"},
+        {"object Form1: TTestForm\n  @.Name = 1\nend", "unknown property @ of TTestForm"},
+        {"object Form1: TTestForm\n  Font.@ = 1\nend",
+         "unknown property " + first("Font.") + " of TTestForm (TTestFont has no @)"},
+        {"object Form1: TTestForm\n  Caption = @\nend", "expected a string in apostrophes for Caption, found @"},
+        {"object Form1: TTestForm\n  Anchors = [akLeft, @]\nend",
+         "expected akLeft, akTop, akRight or akBottom in the set of Anchors, found @"},
+        {"object Form1: TTestForm\n  OnClick = @\nend", "unknown method @ for OnClick: expected a published method of TTestForm"},
+        {"object Form1: TTestForm\n  Left = " + std::string(1 << 20, '7') + "x\nend",
+         "expected a number, found " + std::string(40, '7') + "..."},
+        {"object Form1: TTestForm\n  object @: TTestPanel\n  end\n  object @: TTestPanel\n  end\nend",
+         "A component named @ already exists"},
+    };
+    for (const auto& [text, message] : cases) {
+        TTestForm form(nullptr);
+        try {
+            ReadComponentRes(expand(text, huge), &form);
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const EFormError& e) {
+            const std::string got = e.Message().substr(e.Message().find(": ") + 2);
+            EXPECT_EQ(got.substr(0, 300), expand(message, first(""))) << text;
+        }
+    }
+}
+
 TEST_F(FormStream, DeepNestingIsAnErrorNotACrash) {
     std::string text;
     for (int i = 0; i < 5000; ++i)
