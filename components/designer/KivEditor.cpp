@@ -79,6 +79,7 @@ void TKivEditorObjekte::LoadObjects(TStream& stream) {
     RegisterClasses({&TKivControl::StaticClass(), &TKivEdit::StaticClass(), &TKivLabel::StaticClass(),
                      &TKivButton::StaticClass(), &TKivSpinEdit::StaticClass(), &TKivCheckBox::StaticClass()});
     const int64_t start = stream.Position();
+    FTrailing.clear();
 
     // An invalid block keeps the elements read before the fault; element 0 is marked as usual.
     auto fail = [&](const std::string& reason) {
@@ -135,6 +136,8 @@ void TKivEditorObjekte::LoadObjects(TStream& stream) {
     }
     if (!FObjects.empty())
         FObjects.front()->FFocused = true;
+    FTrailing.resize(static_cast<size_t>(std::max<int64_t>(0, stream.Remaining())));
+    stream.ReadBuffer(FTrailing.data(), static_cast<int64_t>(FTrailing.size()));
 }
 
 void TKivEditorObjekte::SaveObjects(TStream& stream) {
@@ -143,6 +146,7 @@ void TKivEditorObjekte::SaveObjects(TStream& stream) {
         WriteShortString(stream, element->ClassName());
         element->WriteTo(stream);
     }
+    stream.WriteBuffer(FTrailing.data(), static_cast<int64_t>(FTrailing.size()));
 }
 
 void TKivEditorObjekte::PaintAll(TCanvas* canvas) {

@@ -41,6 +41,8 @@ public:
     // 201-byte class name slot and the class's payload. Element 0 is marked focused. An invalid
     // block (unknown class, negative count, a length byte above 200, a block that ends early)
     // raises EKivStreamError naming the record; the list then holds the elements read before it.
+    // Bytes after the last record mean nothing to this reader but are kept: the writer puts them
+    // after its records again, so a round trip loses nothing that another writer stored there.
     void LoadObjects(TStream& stream);
     void SaveObjects(TStream& stream);
     // Paints every element in list order onto `canvas`, each pointed at it for the call.
@@ -52,6 +54,7 @@ public:
 
     std::vector<std::unique_ptr<TKivControl>> FObjects;
     TKivEditor* FEditor = nullptr;       // not owned
+    std::vector<uint8_t> FTrailing;      // what followed the last record of the block read
 
 private:
     void Clear();

@@ -217,11 +217,28 @@ TEST_F(ElementStreamTest, DesignerPublishesItsCanvasReadOnlyBesideItsListColours
     EXPECT_FALSE(canvas->Stored(Editor.get()));
 }
 
-TEST_F(ElementStreamTest, BytesAfterTheLastRecordAreIgnored) {
+// Bytes after the last record are no element; they go back after the records the writer writes,
+// also when the elements changed meanwhile, and only until another block is read.
+TEST_F(ElementStreamTest, BytesAfterTheLastRecordAreKeptForTheWriter) {
     auto block = ElementBlock({{"TKivLabel", 0, 0, 1, 1, 1, "x"}});
-    block.insert(block.end(), {1, 2, 3});
-    Load(block);
+    const std::vector<uint8_t> after = {1, 2, 3, 0, 0xFF};
+    auto withAfter = block;
+    withAfter.insert(withAfter.end(), after.begin(), after.end());
+    Load(withAfter);
     EXPECT_EQ(Texts(), std::vector<std::string>{"x"});
+    EXPECT_EQ(Save(), withAfter);
+
+    List().Objects(0)->FText = "y";
+    auto changed = ElementBlock({{"TKivLabel", 0, 0, 1, 1, 1, "y"}});
+    changed.insert(changed.end(), after.begin(), after.end());
+    EXPECT_EQ(Save(), changed);
+
+    Load(block);
+    EXPECT_EQ(Save(), block);
+
+    Load(withAfter);
+    EXPECT_NE(LoadFault(std::vector<uint8_t>(block.begin(), block.end() - 1)), "");
+    EXPECT_EQ(Save(), std::vector<uint8_t>({0, 0, 0, 0})) << "a block that failed keeps nothing after it";
 }
 
 }  // namespace
