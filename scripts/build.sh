@@ -12,7 +12,8 @@ case "$kind" in
   *) echo "usage: $0 [normal|asan]" >&2; exit 2 ;;
 esac
 
-if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja "${args[@]}"
+# Configured again when a folder made before warnings became errors by option lacks it.
+if [ ! -f "$dir/build.ninja" ] || ! grep -q '^KIV_WERROR:BOOL=ON' "$dir/CMakeCache.txt"; then
+  cmake -S . -B "$dir" -G Ninja -DKIV_WERROR=ON "${args[@]}"
 fi
 cmake --build "$dir" --parallel "$(nproc)"
