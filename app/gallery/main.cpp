@@ -19,13 +19,12 @@ int main() {
         RegisterControlClasses();
         RegisterStdCtrlClasses();
         RegisterDesignerClasses();
-        TApplication application(nullptr);
-        Application = &application;
-        application.Initialize();
+        Application->Initialize();
         TGalleryForm* form = nullptr;
-        application.CreateForm(form);
-        application.Run();
-        Application = nullptr;
+        Application->CreateForm(form);
+        Application->Run();
+        // The main form goes, and with it every component it owns.
+        delete form;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kivgallery: %s\n", e.what());
         return 1;
