@@ -334,61 +334,7 @@ void TKivColor::CaretAction(int code, int param, int keyData) {
 
 // ---- painting ----------------------------------------------------------------------------------
 
-void SelectRunFont(HDC dc, TFont* font, int identity, int& current) {
-    if (identity == current) return;
-    SelectObject(dc, font->Handle());
-    SetTextColor(dc, font->Color());
-    current = identity;
-}
-
-void GetTextSize(HDC dc, std::string_view text, TSize& size) {
-    size.cx = 0;
-    size.cy = 0;
-    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
-}
-
-int GetTextWidth(HDC dc, std::string_view text) {
-    TSize size;
-    GetTextSize(dc, text, size);
-    return size.cx;
-}
-
-int GetScrollBarPos(HWND wnd, int bar) {
-    SCROLLINFO info;
-    info.cbSize = 28;
-    info.fMask = SIF_POS;
-    if (!GetScrollInfo(wnd, bar, &info)) return 0;
-    return info.nPos;
-}
-
 void TKivColor::Paint() { PaintLines(); }
-
-namespace {
-
-// The painter's device contexts and objects, given back however the painting ends.
-struct TPaintResources {
-    HWND Wnd = nullptr;
-    HDC WindowDC = nullptr;
-    HDC MemoryDC = nullptr;
-    HBITMAP Bitmap = nullptr;
-    HBRUSH Brush = nullptr;
-    HGDIOBJ OldBitmap = nullptr;
-    HGDIOBJ OldBrush = nullptr;
-    HGDIOBJ OldFont = nullptr;
-    ~TPaintResources() {
-        if (MemoryDC) {
-            if (OldFont) SelectObject(MemoryDC, OldFont);
-            if (OldBrush) SelectObject(MemoryDC, OldBrush);
-            if (OldBitmap) SelectObject(MemoryDC, OldBitmap);
-        }
-        if (Bitmap) DeleteObject(Bitmap);
-        if (Brush) DeleteObject(Brush);
-        if (MemoryDC) DeleteDC(MemoryDC);
-        if (WindowDC) ReleaseDC(Wnd, WindowDC);
-    }
-};
-
-}  // namespace
 
 void TKivColor::PaintLines() {
     if (FState & ksPainting) return;
@@ -399,62 +345,33 @@ void TKivColor::PaintLines() {
     };
     try {
         if (FLineHeight == 0) CaretAction(caMeasureLineHeight, 0, 0);
-
-        TPaintResources res;
-        res.Wnd = Handle();
-        res.WindowDC = GetDC(res.Wnd);
-        const int clientWidth = ClientWidth();
-        const int clientHeight = ClientHeight();
-        res.MemoryDC = CreateCompatibleDC(res.WindowDC);
-        res.Bitmap = CreateCompatibleBitmap(res.WindowDC, clientWidth, clientHeight);
-        res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
-        res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
-        const HDC dc = res.MemoryDC;
-
-        const COLORREF background = Color() == clWindow ? GetSysColor(COLOR_WINDOW) : Color();
-        SetBkColor(dc, 0xFFFF00);
-        SetBkMode(dc, TRANSPARENT);
-        res.Brush = CreateSolidBrush(background);
-        res.OldBrush = SelectObject(dc, res.Brush);
-        FillRect(dc, Rect(0, 0, Width(), Height()), res.Brush);
-
-        int fontIdentity = -1;
-        TFont* const styleFont[6] = {FStringFont.get(), FCommentFont.get(), FKeywordFont.get(),
-                                     FIntegerFont.get(), FStandardFont.get(), FSymbolFont.get()};
-        const int x0 = 1 - GetScrollBarPos(res.Wnd, SB_HORZ);
         const THighlightSyntax syntax = Syntax();
-        const int64_t selStart = FSelStart;
-        const int64_t selEnd = selStart + FSelLength;
-        TScanState state;
-        bool opaque = false;
-        std::vector<THighlightRun> runs;
-        const int64_t height = Height();
         const auto lines = LineSpan();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const AnsiString& line = lines[i];
-            const int64_t y = 1 - static_cast<int64_t>(FVScroll) + static_cast<int64_t>(i) * FLineHeight;
-            if (y > height) break;
-            if (y < -static_cast<int64_t>(FLineHeight)) {
-                state.Block = state.Pending = BlockFlagAfterHiddenLine(syntax, line, state.Block);
-                state.Index += static_cast<int64_t>(line.size()) + 2;
-                continue;
-            }
-            runs.clear();
-            ScanLine(syntax, line, state, selStart, selEnd, runs);
-            int x = x0;
-            for (const THighlightRun& run : runs) {
-                if (run.Selected != opaque) {
-                    opaque = run.Selected;
-                    SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
-                }
-                SelectRunFont(dc, styleFont[run.Style], run.Style, fontIdentity);
-                const std::string_view text =
-                    std::string_view(line).substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
-                TextOut(dc, x, static_cast<int>(y), text.data(), static_cast<int>(text.size()));
-                x += GetTextWidth(dc, text);
-            }
-        }
-        BitBlt(res.WindowDC, 0, 0, clientWidth, clientHeight, dc, 0, 0, SRCCOPY);
+        THighlightPainting painting;
+        painting.Wnd = Handle();
+        painting.Syntax = &syntax;
+        painting.Lines = {static_cast<int>(lines.size()),
+                          [lines](int i) { return std::string_view(lines[static_cast<size_t>(i)]); }};
+        painting.Fonts[rsString] = FStringFont.get();
+        painting.Fonts[rsComment] = FCommentFont.get();
+        painting.Fonts[rsKeyword] = FKeywordFont.get();
+        painting.Fonts[rsNumber] = FIntegerFont.get();
+        painting.Fonts[rsStandard] = FStandardFont.get();
+        painting.Fonts[rsSymbol] = FSymbolFont.get();
+        painting.Background = Color() == clWindow ? GetSysColor(COLOR_WINDOW) : Color();
+        painting.SelectionBackground = 0xFFFF00;
+        painting.SelStart = FSelStart;
+        painting.SelEnd = static_cast<int64_t>(FSelStart) + FSelLength;
+        painting.LineHeight = FLineHeight;
+        painting.FirstLineTop = 1 - static_cast<int64_t>(FVScroll);
+        painting.Left = 1 - GetScrollBarPos(painting.Wnd, SB_HORZ);
+        painting.Width = Width();
+        painting.Height = Height();
+        painting.ClientWidth = ClientWidth();
+        painting.ClientHeight = ClientHeight();
+        painting.FirstLine = FirstVisitedLine(painting.FirstLineTop, FLineHeight, painting.Lines.Count);
+        painting.Start = StateBeforeLine(syntax, painting.Lines, painting.FirstLine);
+        PaintHighlightedLines(painting);
     } catch (...) {
         finish();
         throw;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "components/highlight/HighlightPainter.h"
 #include "components/highlight/HighlightScanner.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
@@ -156,14 +157,6 @@ private:
     int FVScroll = 0;
     int FHScroll = 0;
 };
-
-// Selects `font` into `dc` with its colour unless `identity` is already the current one.
-void SelectRunFont(HDC dc, TFont* font, int identity, int& current);
-// The extent of `text` in the context's current font (both members 0 first).
-void GetTextSize(HDC dc, std::string_view text, TSize& size);
-int GetTextWidth(HDC dc, std::string_view text);
-// The current position of a window's scroll bar (SB_HORZ or SB_VERT); 0 without such a bar.
-int GetScrollBarPos(HWND wnd, int bar);
 
 // The default symbol set: the characters that end a word.
 TCharSet DefaultKivSymbols();

@@ -1,0 +1,130 @@
+// The shared line painter: off-screen composition of the styled runs, font cache, selection
+// background, band repaints; and the unit-level drawing helpers.
+#include "components/highlight/HighlightPainter.h"
+
+#include <algorithm>
+#include <vector>
+
+void SelectRunFont(HDC dc, TFont* font, int identity, int& current) {
+    if (identity == current) return;
+    SelectObject(dc, font->Handle());
+    SetTextColor(dc, font->Color());
+    current = identity;
+}
+
+void GetTextSize(HDC dc, std::string_view text, TSize& size) {
+    size.cx = 0;
+    size.cy = 0;
+    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), &size);
+}
+
+int GetTextWidth(HDC dc, std::string_view text) {
+    TSize size;
+    GetTextSize(dc, text, size);
+    return size.cx;
+}
+
+int GetScrollBarPos(HWND wnd, int bar) {
+    SCROLLINFO info;
+    info.cbSize = 28;
+    info.fMask = SIF_POS;
+    if (!GetScrollInfo(wnd, bar, &info)) return 0;
+    return info.nPos;
+}
+
+int FirstVisitedLine(int64_t firstLineTop, int lineHeight, int lineCount) {
+    if (lineHeight <= 0 || firstLineTop >= -static_cast<int64_t>(lineHeight)) return 0;
+    // The smallest i with firstLineTop + i * h >= -h.
+    const int64_t h = lineHeight;
+    const int64_t first = (-h - firstLineTop + h - 1) / h;
+    return static_cast<int>(std::min<int64_t>(first, lineCount));
+}
+
+TScanState StateBeforeLine(const THighlightSyntax& syntax, const THighlightLines& lines, int line) {
+    TScanState state;
+    const int end = std::min(line, lines.Count);
+    for (int i = 0; i < end; ++i) {
+        const std::string_view text = lines.At(i);
+        state.Block = state.Pending = BlockFlagAfterHiddenLine(syntax, text, state.Block);
+        state.Index += static_cast<int64_t>(text.size()) + 2;
+    }
+    return state;
+}
+
+namespace {
+
+// The painter's device contexts and objects, given back however the painting ends.
+struct TPaintResources {
+    HWND Wnd = nullptr;
+    HDC WindowDC = nullptr;
+    HDC MemoryDC = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HBRUSH Brush = nullptr;
+    HGDIOBJ OldBitmap = nullptr;
+    HGDIOBJ OldBrush = nullptr;
+    HGDIOBJ OldFont = nullptr;
+    ~TPaintResources() {
+        if (MemoryDC) {
+            if (OldFont) SelectObject(MemoryDC, OldFont);
+            if (OldBrush) SelectObject(MemoryDC, OldBrush);
+            if (OldBitmap) SelectObject(MemoryDC, OldBitmap);
+        }
+        if (Bitmap) DeleteObject(Bitmap);
+        if (Brush) DeleteObject(Brush);
+        if (MemoryDC) DeleteDC(MemoryDC);
+        if (WindowDC) ReleaseDC(Wnd, WindowDC);
+    }
+};
+
+}  // namespace
+
+void PaintHighlightedLines(const THighlightPainting& p) {
+    TPaintResources res;
+    res.Wnd = p.Wnd;
+    res.WindowDC = GetDC(p.Wnd);
+    res.MemoryDC = CreateCompatibleDC(res.WindowDC);
+    res.Bitmap = CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
+    res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
+    res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
+    const HDC dc = res.MemoryDC;
+
+    SetBkColor(dc, p.SelectionBackground);
+    SetBkMode(dc, TRANSPARENT);
+    res.Brush = CreateSolidBrush(p.Background);
+    res.OldBrush = SelectObject(dc, res.Brush);
+    const int fillTop = p.Band ? p.Band->first : 0;
+    const int fillBottom = p.Band ? p.Band->second : p.Height;
+    FillRect(dc, Rect(0, fillTop, p.Width, fillBottom), res.Brush);
+    if (p.TextClip) IntersectClipRect(dc, p.TextClip->Left, p.TextClip->Top, p.TextClip->Right, p.TextClip->Bottom);
+    if (p.Band) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
+
+    int fontIdentity = -1;
+    TScanState state = p.Start;
+    bool opaque = false;
+    std::vector<THighlightRun> runs;
+    const int64_t height = p.Height;
+    for (int i = p.FirstLine; i < p.Lines.Count; ++i) {
+        const int64_t y = p.FirstLineTop + static_cast<int64_t>(i) * p.LineHeight;
+        if (y > height || (p.Band && y >= p.Band->second)) break;
+        const std::string_view line = p.Lines.At(i);
+        runs.clear();
+        ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs);
+        if (p.Band && y < p.Band->first) continue;  // above the band: its state carries on, nothing drawn
+        int x = p.Left;
+        for (const THighlightRun& run : runs) {
+            if (run.Selected != opaque) {
+                opaque = run.Selected;
+                SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+            }
+            SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
+            const std::string_view text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
+            TextOut(dc, x, static_cast<int>(y), text.data(), static_cast<int>(text.size()));
+            x += GetTextWidth(dc, text);
+        }
+    }
+    if (p.Band)
+        BitBlt(res.WindowDC, 0, p.Band->first, p.ClientWidth, p.Band->second - p.Band->first, dc, 0, p.Band->first,
+               SRCCOPY);
+    else
+        BitBlt(res.WindowDC, 0, 0, p.ClientWidth, p.ClientHeight, dc, 0, 0, SRCCOPY);
+}

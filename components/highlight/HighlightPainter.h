@@ -1,0 +1,65 @@
+// The line painter shared by the highlighting controls: scans lines into styled runs and draws them
+// off screen, then copies the picture to the window; and the unit-level drawing helpers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "components/highlight/HighlightScanner.h"
+#include "platform/controls/Graphics.h"
+#include "platform/win/Win.h"
+
+// The lines a painter reads, one at a time: a view returned by `At` is used before the next call.
+struct THighlightLines {
+    int Count = 0;
+    std::function<std::string_view(int)> At;
+};
+
+// Everything one paint depends on. The controls differ only in these values: where the line tops
+// lie, which colour the selection gets, which part of the window is repainted and where text may go.
+struct THighlightPainting {
+    HWND Wnd = nullptr;
+    const THighlightSyntax* Syntax = nullptr;
+    THighlightLines Lines;
+    // The run fonts by style identity (rsString .. rsSymbol).
+    TFont* Fonts[6] = {};
+    COLORREF Background = 0;
+    COLORREF SelectionBackground = 0;
+    int64_t SelStart = 0;        // the half-open selected index range; empty when SelEnd <= SelStart
+    int64_t SelEnd = 0;
+    int LineHeight = 0;
+    int64_t FirstLineTop = 0;    // client y of line 0's top; line i lies LineHeight * i below it
+    int Left = 0;                // client x of every line's first character
+    int Width = 0;               // the filled area and the last line visited: the control's full size
+    int Height = 0;
+    int ClientWidth = 0;         // the off-screen picture
+    int ClientHeight = 0;
+    // Text is drawn only inside this client rectangle, when given.
+    std::optional<TRect> TextClip;
+    // When given, only the client rows [top, bottom) are repainted: the band alone is filled and
+    // copied, lines whose top lies in it are drawn, and the rest of the window keeps its picture.
+    std::optional<std::pair<int, int>> Band;
+    // The first line visited and the scan state it starts with. Every line from it on is scanned in
+    // full; the lines above it are the caller's (FirstVisitedLine and StateBeforeLine give both).
+    int FirstLine = 0;
+    TScanState Start;
+};
+
+// The first line whose top does not lie more than a line height above the top edge.
+int FirstVisitedLine(int64_t firstLineTop, int lineHeight, int lineCount);
+// The scan state at the start of `line` with every line above it not drawn: their block flags
+// decided by BlockFlagAfterHiddenLine, the index advanced by each line's length plus 2.
+TScanState StateBeforeLine(const THighlightSyntax& syntax, const THighlightLines& lines, int line);
+
+// Composes the picture off screen and copies it to the window.
+void PaintHighlightedLines(const THighlightPainting& painting);
+
+// Selects `font` into `dc` with its colour unless `identity` is already the current one.
+void SelectRunFont(HDC dc, TFont* font, int identity, int& current);
+// The extent of `text` in the context's current font (both members 0 first).
+void GetTextSize(HDC dc, std::string_view text, TSize& size);
+int GetTextWidth(HDC dc, std::string_view text);
+// The current position of a window's scroll bar (SB_HORZ or SB_VERT); 0 without such a bar.
+int GetScrollBarPos(HWND wnd, int bar);
