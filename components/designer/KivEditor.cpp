@@ -195,7 +195,7 @@ void TKivEditor::Redraw() {
     TCanvas* canvas = bitmap.Canvas();
     canvas->Brush()->SetColor(FColors->FStandard);
     canvas->SetFont(Font());
-    canvas->Rectangle(-10, -10, Width() + 10, Height() + 10);
+    canvas->Rectangle(-10, -10, SatAdd(Width(), 10), SatAdd(Height(), 10));
     FControls->PaintAll(canvas);
     Canvas()->Draw(0, 0, &bitmap);
 }

@@ -11,5 +11,5 @@ TRect IntersectRects(const TRect& a, const TRect& b) {
 }
 
 TRect OffsetRectBy(const TRect& r, int32_t dx, int32_t dy) {
-    return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+    return TRect{SatAdd(r.Left, dx), SatAdd(r.Top, dy), SatAdd(r.Right, dx), SatAdd(r.Bottom, dy)};
 }

@@ -72,14 +72,22 @@ struct TSize {
     friend bool operator==(const TSize&, const TSize&) = default;
 };
 
+// Geometry stored in a description may be any 32-bit number, so sums and differences of
+// coordinates are taken in 64 bits and saturate at the ends of the 32-bit range.
+constexpr int32_t ClampToInt32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+constexpr int32_t SatAdd(int32_t a, int64_t b) { return ClampToInt32(a + b); }
+constexpr int32_t SatSub(int32_t a, int64_t b) { return ClampToInt32(a - b); }
+
 // Rectangles contain their left and top sides, not their right and bottom sides.
 struct TRect {
     int32_t Left = 0;
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
+    int32_t Width() const { return SatSub(Right, Left); }
+    int32_t Height() const { return SatSub(Bottom, Top); }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
     friend bool operator==(const TRect&, const TRect&) = default;
@@ -87,9 +95,9 @@ struct TRect {
 
 inline TPoint Point(int32_t x, int32_t y) { return {x, y}; }
 inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return {l, t, r, b}; }
-inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return {l, t, l + w, t + h}; }
+inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return {l, t, SatAdd(l, w), SatAdd(t, h)}; }
 TRect IntersectRects(const TRect& a, const TRect& b); // empty result has Right <= Left or Bottom <= Top
-TRect OffsetRectBy(const TRect& r, int32_t dx, int32_t dy);
+TRect OffsetRectBy(const TRect& r, int32_t dx, int32_t dy); // saturating
 
 // The platform's exception; everything the platform raises derives from it.
 class Exception : public std::runtime_error {

@@ -170,7 +170,7 @@ TPoint TControl::ClientToScreen(TPoint p) {
         return p;
     }
     const int inset = w ? w->BevelWidth() : 0;
-    p = Point(p.X + FLeft + inset, p.Y + FTop + inset);
+    p = Point(SatAdd(p.X, int64_t(FLeft) + inset), SatAdd(p.Y, int64_t(FTop) + inset));
     return FParent ? FParent->ClientToScreen(p) : p;
 }
 
@@ -183,7 +183,7 @@ TPoint TControl::ScreenToClient(TPoint p) {
     const int inset = w ? w->BevelWidth() : 0;
     if (FParent)
         p = FParent->ScreenToClient(p);
-    return Point(p.X - FLeft - inset, p.Y - FTop - inset);
+    return Point(SatSub(p.X, int64_t(FLeft) + inset), SatSub(p.Y, int64_t(FTop) + inset));
 }
 
 void TControl::SetAlign(TAlign a) {
@@ -789,6 +789,11 @@ void TWinControl::PaintControls(HDC dc) {
 
 void TWinControl::UpdateBoundsFromWindow() {
     if (!FHandle)
+        return;
+    // Near the ends of the 32-bit range a window's rectangle saturates: while the window holds
+    // what these fields placed, they stay as they were given.
+    TRect placed;
+    if (GetWindowBounds(FHandle, &placed) && placed == BoundsRect())
         return;
     TRect r;
     if (!GetWindowRect(FHandle, &r))

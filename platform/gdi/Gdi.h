@@ -23,6 +23,9 @@
 
 // A 32-bit pixel buffer, pixels 0x00RRGGBB, row-major, no padding.
 struct TSurface {
+    // A window's picture holds at most this many pixels a side (256 MiB at the most); a larger
+    // window is drawn clipped to it, as a window larger than the screen is seen clipped.
+    static constexpr int MaxWindowSide = 8192;
     int Width = 0;
     int Height = 0;
     std::vector<uint32_t> Pixels;

@@ -88,7 +88,7 @@ TRegion CaretSurfaceRegion(HWND top) {
     if (!Alive(c.Wnd) || c.ShowCount <= 0 || !c.BlinkOn || TopOf(c.Wnd) != top) return {};
     TPoint o = ClientOriginInSurface(c.Wnd);
     TRegion region = VisibleClientRegion(c.Wnd);
-    RegionIntersect(region, Bounds(o.X + c.Pos.X, o.Y + c.Pos.Y, c.Width, c.Height));
+    RegionIntersect(region, Bounds(SatAdd(o.X, c.Pos.X), SatAdd(o.Y, c.Pos.Y), c.Width, c.Height));
     return region;
 }
 

@@ -63,6 +63,7 @@ IWindowProc* GetWindowProc(HWND wnd);
 
 BOOL GetClientRect(HWND wnd, TRect* rect);               // (0, 0, client width, client height)
 BOOL GetWindowRect(HWND wnd, TRect* rect);               // outer rectangle, screen coordinates
+BOOL GetWindowBounds(HWND wnd, TRect* rect);             // as SetWindowPos placed it (parent client coordinates)
 BOOL ClientToScreen(HWND wnd, TPoint* p);
 BOOL ScreenToClient(HWND wnd, TPoint* p);
 HWND WindowFromPoint(TPoint screen);                     // topmost visible window under a screen point

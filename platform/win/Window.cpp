@@ -28,7 +28,8 @@ void InsertTopLevel(HWND w) {
 
 void ResizeSurface(HWND w) {
     TSurface& s = *w->Surface;
-    int width = std::max(0, w->Bounds.Width()), height = std::max(0, w->Bounds.Height());
+    int width = std::clamp(w->Bounds.Width(), 0, TSurface::MaxWindowSide);
+    int height = std::clamp(w->Bounds.Height(), 0, TSurface::MaxWindowSide);
     if (s.Width == width && s.Height == height) return;
     uint32_t face = 0;
     COLORREF c = GetSysColor(COLOR_BTNFACE);
@@ -134,9 +135,9 @@ int BevelWidth(TNonClientBevel bevel) {
 
 TRect ClientRectInOuter(HWND w) {
     int bevel = BevelWidth(w->Bevel);
-    TRect r{bevel, bevel, w->Bounds.Width() - bevel, w->Bounds.Height() - bevel};
-    if (w->Bars[SB_VERT].Shown) r.Right -= ScrollBarSize;
-    if (w->Bars[SB_HORZ].Shown) r.Bottom -= ScrollBarSize;
+    TRect r{bevel, bevel, SatSub(w->Bounds.Width(), bevel), SatSub(w->Bounds.Height(), bevel)};
+    if (w->Bars[SB_VERT].Shown) r.Right = SatSub(r.Right, ScrollBarSize);
+    if (w->Bars[SB_HORZ].Shown) r.Bottom = SatSub(r.Bottom, ScrollBarSize);
     r.Right = std::max(r.Right, r.Left);
     r.Bottom = std::max(r.Bottom, r.Top);
     return r;
@@ -145,13 +146,13 @@ TRect ClientRectInOuter(HWND w) {
 TPoint OuterOriginInSurface(HWND w) {
     if (!w->Parent) return {0, 0};
     TPoint p = ClientOriginInSurface(w->Parent);
-    return {p.X + w->Bounds.Left, p.Y + w->Bounds.Top};
+    return {SatAdd(p.X, w->Bounds.Left), SatAdd(p.Y, w->Bounds.Top)};
 }
 
 TPoint ClientOriginInSurface(HWND w) {
     TPoint o = OuterOriginInSurface(w);
     TRect c = ClientRectInOuter(w);
-    return {o.X + c.Left, o.Y + c.Top};
+    return {SatAdd(o.X, c.Left), SatAdd(o.Y, c.Top)};
 }
 
 TRect OuterRectInSurface(HWND w) {
@@ -344,7 +345,7 @@ BOOL SetWindowPos(HWND wnd, const TRect& bounds) {
     GeometryChanged();
     if (old.Left != bounds.Left || old.Top != bounds.Top) {
         TRect c = ClientRectInOuter(wnd);
-        SendMessage(wnd, WM_MOVE, 0, MAKELPARAM(bounds.Left + c.Left, bounds.Top + c.Top));
+        SendMessage(wnd, WM_MOVE, 0, MAKELPARAM(SatAdd(bounds.Left, c.Left), SatAdd(bounds.Top, c.Top)));
     }
     if (Alive(wnd)) SendSizeIfChanged(wnd, oldClient);
     return TRUE;
@@ -448,12 +449,18 @@ BOOL GetWindowRect(HWND wnd, TRect* rect) {
     return TRUE;
 }
 
+BOOL GetWindowBounds(HWND wnd, TRect* rect) {
+    if (!Alive(wnd) || !rect) return FALSE;
+    *rect = wnd->Bounds;
+    return TRUE;
+}
+
 BOOL ClientToScreen(HWND wnd, TPoint* p) {
     if (!Alive(wnd) || !p) return FALSE;
     HWND top = TopOf(wnd);
     TPoint o = ClientOriginInSurface(wnd);
-    p->X += o.X + top->Bounds.Left;
-    p->Y += o.Y + top->Bounds.Top;
+    p->X = SatAdd(p->X, int64_t(o.X) + top->Bounds.Left);
+    p->Y = SatAdd(p->Y, int64_t(o.Y) + top->Bounds.Top);
     return TRUE;
 }
 
@@ -461,8 +468,8 @@ BOOL ScreenToClient(HWND wnd, TPoint* p) {
     if (!Alive(wnd) || !p) return FALSE;
     HWND top = TopOf(wnd);
     TPoint o = ClientOriginInSurface(wnd);
-    p->X -= o.X + top->Bounds.Left;
-    p->Y -= o.Y + top->Bounds.Top;
+    p->X = SatSub(p->X, int64_t(o.X) + top->Bounds.Left);
+    p->Y = SatSub(p->Y, int64_t(o.Y) + top->Bounds.Top);
     return TRUE;
 }
 
@@ -472,7 +479,7 @@ HWND HitTestScreen(TPoint screen, HWND overTop) {
         HWND top = *it;
         if (overTop && top != overTop) continue;
         if (!(top->Style & WS_VISIBLE)) continue;
-        TPoint p{screen.X - top->Bounds.Left, screen.Y - top->Bounds.Top};
+        TPoint p{SatSub(screen.X, top->Bounds.Left), SatSub(screen.Y, top->Bounds.Top)};
         if (!OuterRectInSurface(top).Contains(p)) continue;
         return HitIn(top, p);   // a disabled form takes the point and gives it to nobody
     }

@@ -166,8 +166,8 @@ void DoubleClick(HWND target, int x, int y) {
 void Drag(HWND target, int x1, int y1, int x2, int y2, int steps) {
     Press(target, x1, y1);
     steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i)
-        MoveTo(target, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps);
+    auto step = [&](int from, int to, int i) { return static_cast<int>(from + (int64_t(to) - from) * i / steps); };
+    for (int i = 1; i <= steps; ++i) MoveTo(target, step(x1, x2, i), step(y1, y2, i));
     Release(target, x2, y2);
 }
 
