@@ -1,0 +1,95 @@
+// The value list's entries, their text conversions, the commit rule and the row arithmetic: pure
+// logic, apart from the control so that it is tested without a window.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/ShortString.h"
+#include "platform/classes/Object.h"
+
+// Kind and role of an entry; member n is bit n of the flag byte. Flags combine freely.
+enum TkivValueFlag : uint8_t {
+    vfText = 1,       // free text, stored as typed
+    vfInteger = 2,    // signed 32-bit integer, normalised to decimal
+    vfChoice = 4,     // picked from Options through the "V" button
+    vfGroup = 8,      // group header with a fold marker
+    vfChild = 16,     // member of the group Parent, indented
+    vfComplex = 32,   // edited by the application through the "..." button
+    vfBoolean = 64,   // "true" or "false"
+    vfFloat = 128,    // floating-point number, normalised to its general form
+};
+using TkivValueFlags = uint8_t;
+
+using TkivName = TShortString<50>;
+using TkivText = TShortString<100>;
+using TkivOption = TShortString<75>;
+
+// One entry. A zeroed entry has empty texts, no flags, no options, folded, parent 0.
+struct TkivValue {
+    TkivName Name;
+    TkivText Value;
+    TkivValueFlags Flags = 0;
+    std::vector<TkivOption> Options;
+    bool Expanded = false;
+    uint8_t Parent = 0;
+
+    bool Has(TkivValueFlag flag) const { return (Flags & flag) != 0; }
+};
+
+using TkivValueArray = std::vector<TkivValue>;
+
+// The entries of a value list, filled by the application through Items. A new collection holds
+// one zeroed entry.
+class TKivValues : public TObject {
+public:
+    TKivValues();
+    const char* ClassName() const override { return "TKivValues"; }
+
+    TkivValueArray Items;
+};
+
+// ---- Text conversions (none raises; a text that does not convert gives the default) ----
+
+// "false", "0", "off", "aus", "-" are false, "true", "1", "on", "an", "+" true, without regard
+// to the case of A to Z; any other text, blanks included, gives the default.
+bool ValueToBool(std::string_view text, bool defaultValue);
+AnsiString BoolToValue(bool value);                 // "true" or "false"
+// Blanks, a sign, digits with at most one decimal separator (the locale's), an optional exponent,
+// blanks; read in extended precision. A value beyond the extended range does not convert.
+long double ValueToFloat(std::string_view text, long double defaultValue);
+// 15 significant digits, trailing zeros removed; fixed notation for 0.0001 <= |x| < 1E15, else
+// scientific ("1.5E-5", "1E15"). A value that cannot be written (infinite, not a number) gives
+// the default.
+AnsiString FloatToValue(long double value, std::string_view defaultValue);
+// Blanks, then a signed decimal number within 32 bits, or (without a sign) $, x, X, 0x or 0X and
+// one to eight hexadecimal digits read as a signed 32-bit pattern; nothing may follow.
+bool TryValueToInt(std::string_view text, int32_t& value);
+int32_t ValueToInt(std::string_view text, int32_t defaultValue);
+
+// ---- Editing rules ----
+
+// Stores the editor's text into the entry by the entry's kinds, in the order text, integer,
+// float, Boolean; each step sees the value the step before it wrote. An entry of none of these
+// kinds keeps its value.
+void CommitValue(TkivValue& entry, std::string_view editorText);
+// The double-click toggle of a Boolean entry: its stored truth value inverted.
+void ToggleBoolean(TkivValue& entry);
+
+// ---- Rows: visible entries numbered from the top ----
+
+constexpr int KivRowHeight = 15;
+
+// An entry is visible unless it is a child of a folded group; only the direct parent counts. A
+// child whose Parent names no entry is shown, as if it belonged to no group.
+bool IsVisibleEntry(const TkivValueArray& items, size_t index);
+int VisibleCount(const TkivValueArray& items);
+// The row a target lands on: by index, the number of visible entries before it; by row, the row
+// itself but no more than the number of visible entries.
+int RowOfTarget(const TkivValueArray& items, int32_t target, bool byIndex);
+// The index of the visible entry shown in `row`, or -1 when no entry is shown there.
+int EntryAtRow(const TkivValueArray& items, int row);
+// The visible entry whose row top lies above y and whose row bottom lies below it (a point on a
+// row's top line hits nothing), rows starting at -scrollPos; -1 when there is none.
+int EntryAtY(const TkivValueArray& items, int scrollPos, int y);
