@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "components/designer/DesignerClasses.h"
 #include "components/highlight/HighlightClasses.h"
+#include "components/valuelist/ValueListClasses.h"
 #include "platform/classes/ClassInfo.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
@@ -13,5 +14,6 @@ void RegisterProjectClasses() {
     RegisterStdCtrlClasses();
     RegisterHighlightClasses();
     RegisterDesignerClasses();
+    RegisterValueListClasses();
     RegisterClass(TForm1::StaticClass());
 }

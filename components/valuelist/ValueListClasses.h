@@ -1,0 +1,4 @@
+// Registers the value list with the class registry.
+#pragma once
+
+void RegisterValueListClasses();

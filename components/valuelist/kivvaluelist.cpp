@@ -1,0 +1,404 @@
+// The value list control: child windows, geometry, painting, scrolling, row changes, mouse and
+// keyboard handling, the choice pop-up and the complex edit.
+#include "components/valuelist/kivvaluelist.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/classes/ClassInfo.h"
+
+KIV_IMPLEMENT_CLASS(TKivValueList, TCustomControl, [](TPropBuilder<TKivValueList>& p) {
+    p.Event<TKivObjectComplexEdit>("OnObjectComplexEdit",
+                                   [](TKivValueList& c) -> TKivObjectComplexEdit& { return c.OnObjectComplexEdit; });
+    p.Event<TKivObjectEnter>("OnObjectEnter", [](TKivValueList& c) -> TKivObjectEnter& { return c.OnObjectEnter; });
+    p.Event<TKivObjectLeave>("OnObjectLeave", [](TKivValueList& c) -> TKivObjectLeave& { return c.OnObjectLeave; });
+})
+
+// The pop-up that carries the choice list. It belongs to the application object, so it may go
+// before the value list (when the application frees its forms) or after it; each tells the other.
+class TKivValuePopup : public TForm {
+public:
+    TKivValuePopup(TComponent* AOwner, TKivValueList* list) : TForm(AOwner), FList(list) {}
+    ~TKivValuePopup() override {
+        if (FList) FList->PopupGone();
+    }
+    TKivValueList* FList;
+};
+
+namespace {
+
+constexpr int RowHeight = KivRowHeight;
+constexpr int ButtonSize = 13;
+constexpr int EditHeight = 13;
+
+TkivValueArray& NoEntries() {
+    static TkivValueArray none;
+    none.clear();
+    return none;
+}
+
+}  // namespace
+
+// ---- construction ----
+
+TKivValueList::TKivValueList(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(FLeft, FTop, 200, 400);
+    FSplit = 100;
+    FSizing = false;
+    SetColor(clBtnFace);
+    FValues = new TKivValues;
+    FRow = 0;
+    FCurrent = 0;
+    FScrollPos = 0;
+    SetBevelKind(TBevelKind::bkTile);
+
+    FEdit = new TEdit(this);
+    FEdit->SetBorderStyle(TBorderStyle::bsNone);
+    FEdit->SetParent(this);
+    FEdit->SetVisible(true);
+    FEdit->SetBounds(FSplit + 2, 1, FEdit->Width(), EditHeight);
+    FEdit->OnKeyDown = [this](TObject* s, WORD& key, TShiftState shift) { EditKeyDown(s, key, shift); };
+    FEdit->OnDblClick = [this](TObject* s) { EditDblClick(s); };
+
+    FButton = new TButton(this);
+    FButton->SetParent(this);
+    FButton->SetBounds(FButton->Left(), 1, ButtonSize, ButtonSize);
+    FButton->OnClick = [this](TObject* s) { ButtonClick(s); };
+    FButton->SetName("Button1");
+    FButton->SetCaption("");
+    FButton->SetVisible(false);
+
+    FListBox = new TListBox(this);
+    FListBox->SetVisible(true);
+    FListBox->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState shift, int x, int y) {
+        ListMouseUp(s, b, shift, x, y);
+    };
+    FListBox->OnKeyPress = [this](TObject* s, char& key) { ListKeyPress(s, key); };
+
+    auto* popup = new TKivValuePopup(Application, this);
+    FPopup = popup;
+    FPopup->SetBorderStyle(TFormBorderStyle::bsNone);
+    FPopup->SetBounds(FPopup->Left(), FPopup->Top(), FListBox->Width(), FListBox->Height());
+    FPopup->SetVisible(false);
+    FPopup->SetFormStyle(TFormStyle::fsStayOnTop);
+    FPopup->OnDeactivate = [this](TObject* s) { PopupDeactivate(s); };
+    FListBox->SetParent(FPopup);
+    FListBox->SetAlign(TAlign::alClient);
+}
+
+TKivValueList::~TKivValueList() {
+    delete FValues;
+    FValues = nullptr;
+    delete FEdit;
+    FEdit = nullptr;
+    delete FButton;
+    FButton = nullptr;
+    // The pop-up outlives the control: it must neither show an orphaned list nor call back.
+    if (FPopup) {
+        auto* popup = static_cast<TKivValuePopup*>(FPopup);
+        popup->FList = nullptr;
+        popup->OnDeactivate = nullptr;
+        popup->SetVisible(false);
+    }
+}
+
+void TKivValueList::PopupGone() {
+    // The list box was the pop-up's child and went with it.
+    FPopup = nullptr;
+    FListBox = nullptr;
+}
+
+void TKivValueList::Loaded() {
+    TCustomControl::Loaded();
+    FButton->SetLeft(ClientWidth() - ButtonSize);
+}
+
+void TKivValueList::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.Style |= WS_VSCROLL;
+}
+
+// ---- state helpers ----
+
+TkivValueArray& TKivValueList::Items() { return FValues ? FValues->Items : NoEntries(); }
+
+TkivValue* TKivValueList::CurrentEntry() {
+    TkivValueArray& items = Items();
+    if (FCurrent < 0 || static_cast<size_t>(FCurrent) >= items.size()) return nullptr;
+    return &items[static_cast<size_t>(FCurrent)];
+}
+
+int TKivValueList::BarPos() { return HandleAllocated() ? GetScrollPos(Handle(), SB_VERT) : 0; }
+
+int TKivValueList::EditorWidth() { return std::max(0, Width() - FSplit - 2); }
+
+// ---- geometry ----
+
+void TKivValueList::Resize() {
+    TCustomControl::Resize();
+    FButton->SetWidth(ButtonSize);
+    FButton->SetLeft(ClientWidth() - ButtonSize);
+    FEdit->SetWidth(EditorWidth());
+    FEdit->SetLeft(FSplit + 2);
+    if (!HandleAllocated()) return;
+    const int64_t content = static_cast<int64_t>(RowHeight) * VisibleCount(Items());
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    info.nMin = 0;
+    info.nMax = static_cast<int32_t>(std::min<int64_t>(content - ClientHeight(), INT_MAX));
+    if (info.nMax <= 0) {
+        info.nMax = 0;
+        info.fMask |= SIF_POS;
+        info.nPos = 0;
+    }
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    FScrollPos = GetScrollPos(Handle(), SB_VERT);
+    EnterRow(FCurrent, true);
+    Repaint();
+}
+
+void TKivValueList::WMVScroll(TMessage& msg) {
+    SCROLLINFO range;
+    range.fMask = SIF_RANGE;
+    GetScrollInfo(Handle(), SB_VERT, &range);
+    int64_t position = FScrollPos;
+    switch (LOWORD(msg.WParam)) {
+    case SB_LINEUP: position -= 3; break;
+    case SB_LINEDOWN: position += 3; break;
+    case SB_PAGEUP: position -= 15; break;
+    case SB_PAGEDOWN: position += 15; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: position = static_cast<int16_t>(HIWORD(msg.WParam)); break;
+    default: break;
+    }
+    if (position > range.nMax) position = range.nMax;
+    if (position < 0) position = 0;
+    FScrollPos = static_cast<int32_t>(position);
+    SCROLLINFO pos;
+    pos.fMask = SIF_POS;
+    pos.nPos = FScrollPos;
+    SetScrollInfo(Handle(), SB_VERT, &pos, TRUE);
+    FEdit->SetTop(RowHeight * FRow + 1 - FScrollPos);
+    FButton->SetTop(FEdit->Top());
+    Repaint();
+    msg.Result = 0;
+}
+
+// ---- painting ----
+
+void TKivValueList::Paint() {
+    // The base step and the frame's repaint run however the rows' painting ends.
+    auto finish = [this] {
+        TCustomControl::Paint();
+        if (HandleAllocated()) SendMessage(Handle(), WM_NCPAINT, 1, 0);
+    };
+    try {
+        TCanvas* canvas = Canvas();
+        canvas->Pen()->SetColor(clGray);
+        canvas->Pen()->SetStyle(TPenStyle::psDot);
+        canvas->Pen()->SetMode(TPenMode::pmCopy);
+        canvas->Brush()->SetStyle(TBrushStyle::bsClear);
+        const TkivValueArray& items = Items();
+        int y = -FScrollPos;
+        int row = -1;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!IsVisibleEntry(items, i)) continue;
+            const TkivValue& entry = items[i];
+            ++row;
+            DrawRow(entry.Has(vfChild) ? 10 : 0, y, entry.Name.Str(), entry.Value.Str(), row == FRow);
+            y += RowHeight;
+            if (entry.Has(vfGroup)) canvas->TextOut(2, y - RowHeight, entry.Expanded ? "-" : "+");
+        }
+        canvas->Pen()->SetStyle(TPenStyle::psSolid);
+        canvas->MoveTo(FSplit, 0);
+        canvas->LineTo(FSplit, Height());
+        canvas->Pen()->SetColor(clWhite);
+        canvas->MoveTo(FSplit + 1, 0);
+        canvas->LineTo(FSplit + 1, Height());
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TKivValueList::DrawRow(int indent, int y, const AnsiString& name, const AnsiString& value, bool selected) {
+    TCanvas* canvas = Canvas();
+    const int width = Width();
+    canvas->TextRect(Rect(0, y, FSplit, y + RowHeight), indent + 10, y, name);
+    canvas->TextRect(Rect(FSplit, y, width, y + RowHeight), FSplit + 3, y, value);
+    if (!selected) {
+        canvas->MoveTo(0, y + RowHeight);
+        canvas->LineTo(width, y + RowHeight);
+        return;
+    }
+    // A sunken frame: grey and black on the left and top, white at the bottom.
+    TPen* pen = canvas->Pen();
+    pen->SetStyle(TPenStyle::psSolid);
+    canvas->MoveTo(1, y + RowHeight);
+    canvas->LineTo(1, y);
+    canvas->LineTo(width, y);
+    pen->SetColor(clBlack);
+    canvas->MoveTo(0, y + RowHeight);
+    canvas->LineTo(0, y);
+    canvas->LineTo(width, y);
+    pen->SetColor(clWhite);
+    canvas->MoveTo(0, y + RowHeight - 1);
+    canvas->LineTo(width, y + RowHeight - 1);
+    pen->SetColor(clGray);
+    pen->SetStyle(TPenStyle::psDot);
+}
+
+// ---- row changes ----
+
+void TKivValueList::EnterRow(int32_t target, bool byIndex) {
+    const TkivValueArray& items = Items();
+    FRow = RowOfTarget(items, target, byIndex);
+    FEdit->SetTop(RowHeight * FRow + 1 - BarPos());
+    FButton->SetTop(FEdit->Top());
+    FButton->SetVisible(false);
+    const int k = EntryAtRow(items, FRow);
+    if (k < 0) return;
+    const TkivValue& entry = items[static_cast<size_t>(k)];
+    AnsiString caption;
+    if (entry.Has(vfChoice) || entry.Has(vfBoolean)) caption = "V";
+    if (entry.Has(vfComplex)) caption = "...";
+    FButton->SetCaption(caption);
+    if (!caption.empty()) {
+        FButton->SetVisible(true);
+        FButton->Repaint();
+    }
+    FEdit->SetText(entry.Value.Str());
+    FCurrent = k;
+    if (OnObjectEnter) OnObjectEnter(this, k);
+    Repaint();
+}
+
+void TKivValueList::LeaveRow(int32_t target, bool byIndex) {
+    // A current index the application left past the entries has nothing to commit or leave.
+    if (TkivValue* entry = CurrentEntry()) {
+        const AnsiString old = entry->Value.Str();
+        CommitValue(*entry, FEdit->Text());
+        if (OnObjectLeave) {
+            AnsiString newValue = entry->Value.Str();
+            bool leave = true;
+            OnObjectLeave(this, FCurrent, newValue, old, leave);
+            // The handler may have changed the entries: the entry is looked up again.
+            if (TkivValue* left = CurrentEntry()) left->Value = newValue;
+            if (!leave) return;
+        }
+    }
+    if (target >= 0 && static_cast<size_t>(target) < Items().size()) EnterRow(target, byIndex);
+}
+
+// ---- mouse ----
+
+void TKivValueList::Dispatch(TMessage& msg) {
+    const int x = GET_X_LPARAM(msg.LParam);
+    const int y = GET_Y_LPARAM(msg.LParam);
+    switch (msg.Msg) {
+    case WM_MOUSEMOVE: WMMouseMove(msg.WParam, x, y); return;
+    case WM_LBUTTONDOWN: WMLButtonDown(x, y); return;
+    case WM_LBUTTONUP: WMLButtonUp(x, y); return;
+    case WM_LBUTTONDBLCLK: WMLButtonDblClk(x, y); return;
+    case WM_VSCROLL: WMVScroll(msg); return;
+    default: TCustomControl::Dispatch(msg); return;
+    }
+}
+
+void TKivValueList::WMLButtonDown(int x, int) {
+    FEdit->SetFocus();
+    if (InGrabZone(x)) FSizing = true;
+}
+
+void TKivValueList::WMLButtonUp(int x, int y) {
+    if (InGrabZone(x)) FSizing = false;
+    LeaveRow(static_cast<int32_t>((static_cast<int64_t>(y) + FScrollPos) / RowHeight), false);
+}
+
+void TKivValueList::WMMouseMove(WPARAM keys, int x, int) {
+    if (keys == MK_LBUTTON && FSizing) {
+        FSplit = x;
+        FEdit->SetLeft(x + 2);
+        FEdit->SetWidth(EditorWidth());
+        FButton->SetTop(FEdit->Top());
+        Invalidate();
+    }
+    SetCursor(FSplit - 4 < x && x < FSplit + 4 ? crHSplit : crArrow);
+}
+
+void TKivValueList::WMLButtonDblClk(int x, int y) {
+    TkivValueArray& items = Items();
+    const int hit = EntryAtY(items, FScrollPos, y);
+    if (hit < 0) return;
+    TkivValue& entry = items[static_cast<size_t>(hit)];
+    if (x < FSplit - 3 && entry.Has(vfGroup)) entry.Expanded = !entry.Expanded;
+    LeaveRow(hit, true);
+    Resize();
+}
+
+// ---- the editor, the button and the choice list ----
+
+void TKivValueList::EditKeyDown(TObject*, WORD& key, TShiftState) {
+    if (key == VK_UP)
+        LeaveRow(FRow - 1, false);
+    else if (key == VK_DOWN)
+        LeaveRow(FRow + 1, false);
+}
+
+void TKivValueList::EditDblClick(TObject*) {
+    TkivValue* entry = CurrentEntry();
+    if (!entry || !entry->Has(vfBoolean)) return;
+    ToggleBoolean(*entry);
+    FEdit->SetText(entry->Value.Str());
+}
+
+void TKivValueList::ButtonClick(TObject* Sender) {
+    auto* button = dynamic_cast<TButton*>(Sender);
+    if (!button) button = FButton;
+    TkivValue* entry = CurrentEntry();
+    if (!entry) return;
+    if (button->Caption() == "V") {
+        if (!FPopup || !FListBox) return;
+        FListBox->Clear();
+        if (entry->Has(vfChoice)) {
+            for (const TkivOption& option : entry->Options) FListBox->Items()->Add(option.Str());
+        } else {
+            FListBox->Items()->SetText("true\r\nfalse");
+        }
+        FPopup->Show();
+        FPopup->SetWidth(std::max(0, ClientWidth() - FSplit - 2));
+        FListBox->SetCtl3D(false);
+        const TPoint p = ClientToScreen(Point(FEdit->Left() + 2, FEdit->Top() + FEdit->Height() + 2));
+        FPopup->SetLeft(p.X - 1);
+        FPopup->SetTop(p.Y);
+        FListBox->SetEnabled(true);
+        FListBox->SetFocus();
+        return;
+    }
+    if (!OnObjectComplexEdit) return;
+    AnsiString newValue = FEdit->Text();
+    OnObjectComplexEdit(this, FCurrent, newValue);
+    FEdit->SetText(newValue);
+}
+
+void TKivValueList::PickFromList() {
+    if (!FListBox) return;
+    // Nothing selected: nothing changes and the list stays open.
+    const int selected = FListBox->ItemIndex();
+    if (selected < 0 || selected >= FListBox->Count()) return;
+    FEdit->SetText(FListBox->Items()->Get(selected));
+    if (TkivValue* entry = CurrentEntry()) entry->Value = FEdit->Text();
+    FEdit->SetFocus();
+}
+
+void TKivValueList::ListMouseUp(TObject*, TMouseButton, TShiftState, int, int) { PickFromList(); }
+
+void TKivValueList::ListKeyPress(TObject*, char& key) {
+    if (key == 13) PickFromList();
+}
+
+void TKivValueList::PopupDeactivate(TObject*) {
+    if (FPopup) FPopup->SetVisible(false);
+    FEdit->SetFocus();
+}
