@@ -2,8 +2,10 @@
 #include "components/highlight/HighlightClasses.h"
 
 #include "components/highlight/KivColor.h"
+#include "components/highlight/KivColorMemo.h"
 #include "platform/classes/ClassInfo.h"
 
 void RegisterHighlightClasses() {
     RegisterClass(TKivColor::StaticClass());
+    RegisterClass(TKivColorMemo::StaticClass());
 }

@@ -109,7 +109,8 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         const std::string_view line = p.Lines.At(i);
         runs.clear();
         ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs);
-        if (p.Band && y < p.Band->first) continue;  // above the band: its state carries on, nothing drawn
+        // Above the band: its state carries on, nothing is drawn.
+        if (p.Band && y + p.LineHeight <= p.Band->first) continue;
         int x = p.Left;
         for (const THighlightRun& run : runs) {
             if (run.Selected != opaque) {

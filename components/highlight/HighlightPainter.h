@@ -39,7 +39,7 @@ struct THighlightPainting {
     // Text is drawn only inside this client rectangle, when given.
     std::optional<TRect> TextClip;
     // When given, only the client rows [top, bottom) are repainted: the band alone is filled and
-    // copied, lines whose top lies in it are drawn, and the rest of the window keeps its picture.
+    // copied, the lines reaching into it are drawn, and the rest of the window keeps its picture.
     std::optional<std::pair<int, int>> Band;
     // The first line visited and the scan state it starts with. Every line from it on is scanned in
     // full; the lines above it are the caller's (FirstVisitedLine and StateBeforeLine give both).

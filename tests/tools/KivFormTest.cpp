@@ -88,4 +88,42 @@ TEST_F(KivForm, WrongUsageAndMissingFilesAreErrors) {
     EXPECT_EQ(Err.str(), "kivform: cannot read /nonexistent/form.txt: No such file or directory\n");
 }
 
+TEST_F(KivForm, AHighlightingMemoWithItsFontsKeywordsAndSwitchChecksAndPrints) {
+    const std::string form = File(R"(object Form1: TForm
+  object KivColorMemo1: TKivColorMemo
+    Font.Height = -12
+    Font.Name = 'Courier New'
+    KeyWords.Strings = (
+      'begin'
+      'end')
+    KommentarFont.Color = clGray
+    KommentarFont.Style = [fsItalic]
+    StandardFont.Name = 'Courier New'
+    KeywordFont.Color = clRed
+    KeywordFont.Style = [fsBold]
+    StringFont.Height = -12
+    INtegerFont.Color = clBlue
+    SymboFont.Color = clWindowText
+    Highlighing = True
+    Lines.Strings = (
+      'KivColorMemo1')
+    WordWrap = False
+  end
+end
+)");
+    EXPECT_EQ(Run({"check", form}), 0);
+    EXPECT_EQ(Out.str(), "ok\n");
+    EXPECT_EQ(Run({"print", form}), 0);
+    const std::string printed = Out.str();
+    for (const char* line : {"  object KivColorMemo1: TKivColorMemo\n", "      'end')\n", "    KeywordFont.Color = clRed\n",
+                             "    INtegerFont.Color = clBlue\n", "    Highlighing = True\n"})
+        EXPECT_NE(printed.find(line), std::string::npos) << line << printed;
+    EXPECT_EQ(Run({"print", File(printed)}), 0);
+    EXPECT_EQ(Out.str(), printed);
+
+    std::string misspelt = File("object Form1: TForm\n  object M: TKivColorMemo\n    Highlighting = True\n  end\nend\n");
+    EXPECT_EQ(Run({"check", misspelt}), 1);
+    EXPECT_EQ(Err.str(), misspelt + ": line 3: unknown property Highlighting of TKivColorMemo\n");
+}
+
 }  // namespace

@@ -1,0 +1,214 @@
+// TKivColorMemo: construction, published properties, the message filter and the highlighted repaint.
+#include "components/highlight/KivColorMemo.h"
+
+#include <algorithm>
+
+#include "components/highlight/KivColor.h"
+#include "platform/controls/Forms.h"
+
+KIV_IMPLEMENT_CLASS(TKivColorMemo, TMemo, [](TPropBuilder<TKivColorMemo>& p) {
+    p.Strings("KeyWords", [](TKivColorMemo& m) -> TPersistent* { return m.KeyWords(); });
+    p.Object("KommentarFont", [](TKivColorMemo& m) -> TPersistent* { return m.KommentarFont(); });
+    p.Object("StandardFont", [](TKivColorMemo& m) -> TPersistent* { return m.StandardFont(); });
+    p.Object("KeywordFont", [](TKivColorMemo& m) -> TPersistent* { return m.KeywordFont(); });
+    p.Object("StringFont", [](TKivColorMemo& m) -> TPersistent* { return m.StringFont(); });
+    p.Object("INtegerFont", [](TKivColorMemo& m) -> TPersistent* { return m.INtegerFont(); });
+    p.Object("SymboFont", [](TKivColorMemo& m) -> TPersistent* { return m.SymboFont(); });
+    p.Boolean("Highlighing", [](TKivColorMemo& m) { return m.Highlighing(); },
+              [](TKivColorMemo& m, int64_t v) { m.SetHighlighing(v != 0); });
+})
+
+namespace {
+
+std::unique_ptr<TFont> MakeFont() {
+    auto font = std::make_unique<TFont>();
+    font->SetName("Courier New");
+    font->SetHeight(-12);
+    return font;
+}
+
+// Whether a scroll position or the selection moved between two moments of a message.
+struct TViewState {
+    int SelLength;
+    int TopRow;
+    int Left;
+    friend bool operator==(const TViewState&, const TViewState&) = default;
+};
+
+}  // namespace
+
+TCharSet DefaultKivMemoSymbols() {
+    TCharSet set = DefaultKivSymbols();
+    set.reset(180);
+    return set;
+}
+
+TKivColorMemo::TKivColorMemo(TComponent* AOwner) : TMemo(AOwner) {
+    FKeyWords = std::make_unique<TStringList>();
+    SetWordWrap(false);
+    FPainting = false;
+    FSymbols = DefaultKivMemoSymbols();
+    FLineComment = "//";
+    FBlockOpen2 = "(*";
+    FBlockClose2 = "*)";
+    FBlockOpen1 = "{";
+    FBlockClose1 = "}";
+    FQuoteChar = '\'';
+    UpdateDelimiters();
+    FKommentarFont = MakeFont();
+    FStandardFont = MakeFont();
+    FKeywordFont = MakeFont();
+    FStringFont = MakeFont();
+    FINtegerFont = MakeFont();
+    FSymboFont = MakeFont();
+    FHighlighing = true;
+}
+
+TKivColorMemo::~TKivColorMemo() {
+    FKommentarFont.reset();
+    FStandardFont.reset();
+    FKeywordFont.reset();
+    FStringFont.reset();
+    FINtegerFont.reset();
+    FSymboFont.reset();
+    FKeyWords.reset();
+}
+
+void TKivColorMemo::Loaded() {
+    TMemo::Loaded();
+    Font()->SetName("Courier New");
+    Font()->SetHeight(-12);
+}
+
+void TKivColorMemo::UpdateDelimiters() {
+    FDelimiters = FSymbols;
+    FDelimiters.reset(static_cast<unsigned char>(FQuoteChar));
+    for (const AnsiString* marker : {&FBlockOpen2, &FBlockClose2, &FLineComment, &FBlockOpen1, &FBlockClose1})
+        for (char c : *marker) FDelimiters.reset(static_cast<unsigned char>(c));
+}
+
+void TKivColorMemo::SetKeyWords(TStrings* value) {
+    if (value) FKeyWords->Assign(value);
+}
+
+void TKivColorMemo::SetHighlighing(bool value) {
+    FHighlighing = value;
+    Refresh();
+}
+
+THighlightSyntax TKivColorMemo::Syntax() const {
+    THighlightSyntax syntax;
+    syntax.Symbols = FSymbols;
+    syntax.Delimiters = FDelimiters;
+    syntax.LineComment = FLineComment;
+    syntax.BlockOpen1 = FBlockOpen1;
+    syntax.BlockClose1 = FBlockClose1;
+    syntax.BlockOpen2 = FBlockOpen2;
+    syntax.BlockClose2 = FBlockClose2;
+    syntax.QuoteChar = FQuoteChar;
+    const TStringList* keyWords = FKeyWords.get();
+    syntax.IsKeyword = [keyWords](std::string_view word) { return keyWords->IndexOf(word) >= 0; };
+    return syntax;
+}
+
+// ---- the message filter --------------------------------------------------------------------
+
+void TKivColorMemo::WndProc(TMessage& msg) {
+    if (!FHighlighing) {
+        TMemo::WndProc(msg);
+        return;
+    }
+    auto view = [this] { return TViewState{SelLength(), TopRow(), HorzOffset()}; };
+    switch (msg.Msg) {
+    case WM_PAINT:
+        TMemo::WndProc(msg);
+        PaintHighlighted(hpWhole);
+        return;
+    case WM_KEYDOWN: {
+        const TViewState before = view();
+        const unsigned char key = static_cast<unsigned char>(msg.WParam & 0xFF);
+        TMemo::WndProc(msg);
+        Application->ProcessMessages();
+        const TViewState after = view();
+        if (before.SelLength != 0 && before == after) return;
+        const bool marker = FSymbols[key] && !FDelimiters[key];
+        if (!marker)
+            PaintHighlighted(hpWhole);
+        else if (before.SelLength == after.SelLength && (key == 13 || key == 46 || key == 8))
+            PaintHighlighted(hpWhole);
+        else
+            PaintHighlighted(hpBand);
+        return;
+    }
+    case WM_KEYUP:
+        TMemo::WndProc(msg);
+        if (msg.WParam == VK_CONTROL) PaintHighlighted(hpWhole);
+        return;
+    case WM_CHAR:
+        TMemo::WndProc(msg);
+        PaintHighlighted(hpBand);
+        return;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN: {
+        const int selLength = SelLength();
+        TMemo::WndProc(msg);
+        Application->ProcessMessages();
+        if (SelLength() != selLength) PaintHighlighted(hpWhole);
+        return;
+    }
+    default:
+        TMemo::WndProc(msg);
+        return;
+    }
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+void TKivColorMemo::PaintHighlighted(int mode) {
+    if (FPainting || !HandleAllocated()) return;
+    FPainting = true;
+    struct TGuard {
+        bool& Flag;
+        ~TGuard() { Flag = false; }
+    } guard{FPainting};
+
+    const THighlightSyntax syntax = Syntax();
+    const TEditText& text = Buffer();
+    THighlightPainting painting;
+    painting.Wnd = Handle();
+    painting.Syntax = &syntax;
+    painting.Lines = {text.LineCount(), [&text](int i) { return std::string_view(text.Line(i)); }};
+    painting.Fonts[rsString] = FStringFont.get();
+    painting.Fonts[rsComment] = FKommentarFont.get();
+    painting.Fonts[rsKeyword] = FKeywordFont.get();
+    painting.Fonts[rsNumber] = FINtegerFont.get();
+    painting.Fonts[rsStandard] = FStandardFont.get();
+    painting.Fonts[rsSymbol] = FSymboFont.get();
+    painting.Background = Color() == clWindow ? GetSysColor(COLOR_WINDOW) : Color();
+    painting.SelectionBackground = GetSysColor(COLOR_HIGHLIGHT);
+    painting.SelStart = SelStart();
+    painting.SelEnd = static_cast<int64_t>(SelStart()) + SelLength();
+    // The lines lie exactly where the memo puts its own: its line spacing, its first visible line
+    // and its horizontal offset, inside its text area.
+    const int h = LineHeight();
+    const TRect area = TextArea();
+    painting.LineHeight = h;
+    painting.FirstLineTop = area.Top - static_cast<int64_t>(TopRow()) * h;
+    painting.Left = area.Left - HorzOffset();
+    painting.Width = Width();
+    painting.Height = Height();
+    painting.ClientWidth = ClientWidth();
+    painting.ClientHeight = ClientHeight();
+    painting.TextClip = area;
+    if (mode == hpBand) {
+        // Two lines either side of the caret's line, where they are on screen now.
+        const int64_t caretTop = painting.FirstLineTop + static_cast<int64_t>(CaretPos().Y) * h;
+        const int64_t top = std::clamp<int64_t>(caretTop - 2 * static_cast<int64_t>(h), 0, painting.ClientHeight);
+        const int64_t bottom = std::clamp<int64_t>(caretTop + 3 * static_cast<int64_t>(h), 0, painting.ClientHeight);
+        if (top >= bottom) return;
+        painting.Band = std::make_pair(static_cast<int>(top), static_cast<int>(bottom));
+    }
+    painting.FirstLine = FirstVisitedLine(painting.FirstLineTop, h, painting.Lines.Count);
+    painting.Start = StateBeforeLine(syntax, painting.Lines, painting.FirstLine);
+    PaintHighlightedLines(painting);
+}

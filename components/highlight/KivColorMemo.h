@@ -1,0 +1,80 @@
+// TKivColorMemo: the standard memo with its text painted over in the highlighting control's styles;
+// the memo itself keeps text, caret, selection, scrolling and undo.
+#pragma once
+
+#include <memory>
+
+#include "components/highlight/HighlightPainter.h"
+#include "components/highlight/HighlightScanner.h"
+#include "platform/classes/Strings.h"
+#include "platform/controls/stdctrls/StdCtrls.h"
+
+// Repaint modes of TKivColorMemo::PaintHighlighted.
+enum : int {
+    hpWhole = 0,   // every visible line
+    hpBand = 1,    // the caret's line and two lines on either side of it
+};
+
+class TKivColorMemo : public TMemo {
+    KIV_DECLARE_CLASS(TKivColorMemo)
+public:
+    explicit TKivColorMemo(TComponent* AOwner);
+    ~TKivColorMemo() override;
+
+    void WndProc(TMessage& msg) override;
+    // Paints the text highlighted over what the memo painted (modes above). Nothing happens while
+    // a paint is running or before the memo has a window.
+    void PaintHighlighted(int mode);
+    // Rebuilds FDelimiters: FSymbols less the quote character and every character of the markers.
+    void UpdateDelimiters();
+
+    // Keywords: searched from the first entry, ignoring case; duplicates are kept.
+    TStringList* KeyWords() const { return FKeyWords.get(); }
+    void SetKeyWords(TStrings* value);           // copies the lines; nil is ignored
+    TFont* KommentarFont() const { return FKommentarFont.get(); }
+    TFont* StandardFont() const { return FStandardFont.get(); }
+    TFont* KeywordFont() const { return FKeywordFont.get(); }
+    TFont* StringFont() const { return FStringFont.get(); }
+    TFont* INtegerFont() const { return FINtegerFont.get(); }
+    TFont* SymboFont() const { return FSymboFont.get(); }
+    // Each copies the given font's attributes; nothing is repainted.
+    void SetKommentarFont(TFont* value) { FKommentarFont->Assign(value); }
+    void SetStandardFont(TFont* value) { FStandardFont->Assign(value); }
+    void SetKeywordFont(TFont* value) { FKeywordFont->Assign(value); }
+    void SetStringFont(TFont* value) { FStringFont->Assign(value); }
+    void SetINtegerFont(TFont* value) { FINtegerFont->Assign(value); }
+    void SetSymboFont(TFont* value) { FSymboFont->Assign(value); }
+    bool Highlighing() const { return FHighlighing; }
+    void SetHighlighing(bool value);             // repaints at once
+
+    const TCharSet& Symbols() const { return FSymbols; }
+    const TCharSet& Delimiters() const { return FDelimiters; }
+    bool Painting() const { return FPainting; }
+    // The scanner's view of the character sets, markers and keyword list.
+    THighlightSyntax Syntax() const;
+
+protected:
+    void Loaded() override;
+
+private:
+    std::unique_ptr<TStringList> FKeyWords;
+    TCharSet FSymbols;
+    TCharSet FDelimiters;
+    bool FPainting = false;
+    bool FHighlighing = true;
+    AnsiString FLineComment;
+    AnsiString FBlockOpen1;
+    AnsiString FBlockClose1;
+    AnsiString FBlockOpen2;
+    AnsiString FBlockClose2;
+    char FQuoteChar = '\'';
+    std::unique_ptr<TFont> FKommentarFont;
+    std::unique_ptr<TFont> FStandardFont;
+    std::unique_ptr<TFont> FKeywordFont;
+    std::unique_ptr<TFont> FStringFont;
+    std::unique_ptr<TFont> FINtegerFont;
+    std::unique_ptr<TFont> FSymboFont;
+};
+
+// The memo's default symbol set: the highlighting control's without code 180.
+TCharSet DefaultKivMemoSymbols();
