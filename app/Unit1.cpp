@@ -49,6 +49,7 @@ TForm1::~TForm1() {
 
 void TForm1::Loaded() {
     Button1oooo = FieldOf<TButton>(this, "Button1oooo");
+    KivColorMemo1 = FieldOf<TKivColorMemo>(this, "KivColorMemo1");
     Memo1 = FieldOf<TMemo>(this, "Memo1");
     mwCustomEdit1 = FieldOf<TmwCustomEdit>(this, "mwCustomEdit1");
     Button2 = FieldOf<TButton>(this, "Button2");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "components/highlight/KivColor.h"
+#include "components/highlight/KivColorMemo.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/stdctrls/MwCustomEdit.h"
 #include "platform/controls/stdctrls/StdCtrls.h"
@@ -17,6 +18,7 @@ public:
 
     // The components the stored description creates, in declared order; the form owns them.
     TButton* Button1oooo = nullptr;
+    TKivColorMemo* KivColorMemo1 = nullptr;
     TMemo* Memo1 = nullptr;
     TmwCustomEdit* mwCustomEdit1 = nullptr;
     TButton* Button2 = nullptr;

@@ -66,6 +66,7 @@ TEST_F(MainFormTest, LayoutAndSettingsComeFromTheStoredDescription) {
     } layout[] = {
         {Form->Label1, "Label1", Bounds(400, 7, Form->Label1->Width(), 13), true},
         {Form->Button1oooo, "Button1oooo", Bounds(297, 315, 75, 25), true},
+        {Form->KivColorMemo1, "KivColorMemo1", Bounds(498, 47, 185, 89), false},
         {Form->Memo1, "Memo1", Bounds(497, 141, 185, 89), false},
         {Form->mwCustomEdit1, "mwCustomEdit1", Bounds(179, 346, 366, 100), false},
         {Form->Button2, "Button2", Bounds(41, 400, 75, 25), false},
@@ -80,7 +81,7 @@ TEST_F(MainFormTest, LayoutAndSettingsComeFromTheStoredDescription) {
         EXPECT_EQ(l.control->Visible(), l.visible) << l.name;
     }
     // Creation order: later components lie above earlier ones.
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Form->Controls(i), layout[i].control) << i;
+    for (int i = 0; i < static_cast<int>(std::size(layout)); ++i) EXPECT_EQ(Form->Controls(i), layout[i].control) << i;
     // The label sizes itself to its caption in its font (49 pixels in the original face).
     EXPECT_NEAR(Form->Label1->Width(), 49, 6);
 
@@ -106,10 +107,10 @@ TEST_F(MainFormTest, LayoutAndSettingsComeFromTheStoredDescription) {
     TmwKeyStrokes defaults;
     for (int i = 0; i < 79; ++i) EXPECT_EQ(edit->Keystrokes()->Get(i), defaults.Get(i)) << i;
 
-    // Tab order among the windows: Button1oooo, Memo1, mwCustomEdit1, Button2, Memo2.
+    // Tab order among the windows: Button1oooo, KivColorMemo1, Memo1, mwCustomEdit1, Button2, Memo2.
     const std::vector<TWinControl*> tabs = Form->TabList();
-    const std::vector<TWinControl*> expected = {Form->Button1oooo, Form->Memo1, Form->mwCustomEdit1, Form->Button2,
-                                                Form->Memo2};
+    const std::vector<TWinControl*> expected = {Form->Button1oooo, Form->KivColorMemo1, Form->Memo1,
+                                                Form->mwCustomEdit1, Form->Button2, Form->Memo2};
     EXPECT_EQ(tabs, expected);
     EXPECT_TRUE(Form->Button1oooo->OnClick);
     EXPECT_TRUE(Form->Button2->OnClick);
@@ -121,9 +122,10 @@ TEST_F(MainFormTest, BeforeTheFirstClickTheHandlersDoNothing) {
     EXPECT_EQ(KivColor1, nullptr);
     TypeKeywordLine("delta");
     Form->Memo1->Lines()->Add("more");
+    Form->KivColorMemo1->Lines()->Add("more");
     Form->Button2->OnClick(Form->Button2);
     EXPECT_EQ(KivColor1, nullptr);
-    EXPECT_EQ(Form->ComponentCount(), 6);
+    EXPECT_EQ(Form->ComponentCount(), 7);
 }
 
 TEST_F(MainFormTest, Button1ooooCreatesHighlightingControls) {
@@ -204,10 +206,33 @@ TEST_F(MainFormTest, Memo1ReplacesTheLinesOfTheNewestControl) {
     EXPECT_EQ(KivColor1->Lines()->Get(0), "");
 }
 
+TEST_F(MainFormTest, TheHiddenHighlightingMemoKeepsItsStoredSettingsAndFiresTheLinesHandler) {
+    TKivColorMemo* memo = Form->KivColorMemo1;
+    EXPECT_EQ(memo->Lines()->Text(), "KivColorMemo1\r\n");
+    EXPECT_EQ(memo->Font()->Name(), "Courier New");
+    EXPECT_EQ(memo->Font()->Height(), -12);
+    EXPECT_FALSE(memo->WordWrap());
+    EXPECT_TRUE(memo->Highlighing());
+    EXPECT_EQ(memo->KeyWords()->Count(), 0);
+    for (TFont* f : {memo->KommentarFont(), memo->StandardFont(), memo->KeywordFont(), memo->StringFont(),
+                     memo->INtegerFont(), memo->SymboFont()}) {
+        EXPECT_EQ(f->Name(), "Courier New");
+        EXPECT_EQ(f->Height(), -12);
+        EXPECT_EQ(f->Color(), clWindowText);
+        EXPECT_EQ(f->Style(), 0u);
+    }
+    // Its change runs the same handler as Memo1's, which copies Memo1's lines whichever fired.
+    memo->Lines()->SetText("changed");
+    ClickButton1();
+    memo->Lines()->SetText("changed again");
+    EXPECT_EQ(KivColor1->Lines()->Count(), 1);
+    EXPECT_EQ(KivColor1->Lines()->Get(0), "Memo1");
+}
+
 TEST_F(MainFormTest, TheFormTakesItsControlsWithIt) {
     ClickButton1();
     ClickButton1();
-    EXPECT_EQ(Form->ComponentCount(), 8);
+    EXPECT_EQ(Form->ComponentCount(), 9);
     Form.reset();
     EXPECT_EQ(KivColor1, nullptr);
 }
