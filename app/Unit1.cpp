@@ -51,8 +51,10 @@ void TForm1::Loaded() {
     Button1oooo = FieldOf<TButton>(this, "Button1oooo");
     KivColorMemo1 = FieldOf<TKivColorMemo>(this, "KivColorMemo1");
     Memo1 = FieldOf<TMemo>(this, "Memo1");
+    KivEditor1 = FieldOf<TKivEditor>(this, "KivEditor1");
     mwCustomEdit1 = FieldOf<TmwCustomEdit>(this, "mwCustomEdit1");
     Button2 = FieldOf<TButton>(this, "Button2");
+    KivValueList1 = FieldOf<TKivValueList>(this, "KivValueList1");
     Label1 = FieldOf<TLabel>(this, "Label1");
     Memo2 = FieldOf<TMemo>(this, "Memo2");
     TForm::Loaded();

@@ -1,11 +1,14 @@
-// The demo's main form: a keyword memo, a button that creates highlighting text controls, and
-// the hidden memo and editor whose settings come with the form's stored description.
+// The demo's main form: a keyword memo, a button that creates highlighting text controls, a value
+// list, and the hidden memos, designer and editor whose settings come with the form's stored
+// description.
 #pragma once
 
 #include <string_view>
 
+#include "components/designer/KivEditor.h"
 #include "components/highlight/KivColor.h"
 #include "components/highlight/KivColorMemo.h"
+#include "components/valuelist/kivvaluelist.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/stdctrls/MwCustomEdit.h"
 #include "platform/controls/stdctrls/StdCtrls.h"
@@ -20,8 +23,10 @@ public:
     TButton* Button1oooo = nullptr;
     TKivColorMemo* KivColorMemo1 = nullptr;
     TMemo* Memo1 = nullptr;
+    TKivEditor* KivEditor1 = nullptr;
     TmwCustomEdit* mwCustomEdit1 = nullptr;
     TButton* Button2 = nullptr;
+    TKivValueList* KivValueList1 = nullptr;
     TLabel* Label1 = nullptr;
     TMemo* Memo2 = nullptr;
 

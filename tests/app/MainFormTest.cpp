@@ -5,6 +5,7 @@
 
 #include "app/ProjectClasses.h"
 #include "app/Unit1.h"
+#include "platform/classes/Stream.h"
 #include "platform/gdi/Gdi.h"
 #include "tests/support/HeadlessFixture.h"
 
@@ -17,6 +18,7 @@ protected:
         Form = std::make_unique<TForm1>(nullptr);
         Form->Show();
         DispatchPendingMessages();
+        Described = Form->ComponentCount();
     }
 
     // A click on the button as a person gives it; the clock moves on so clicks never pair.
@@ -40,6 +42,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> Form;
+    int Described = 0;   // the components the stored description made
 };
 
 }  // namespace
@@ -68,8 +71,10 @@ TEST_F(MainFormTest, LayoutAndSettingsComeFromTheStoredDescription) {
         {Form->Button1oooo, "Button1oooo", Bounds(297, 315, 75, 25), true},
         {Form->KivColorMemo1, "KivColorMemo1", Bounds(498, 47, 185, 89), false},
         {Form->Memo1, "Memo1", Bounds(497, 141, 185, 89), false},
+        {Form->KivEditor1, "KivEditor1", Bounds(487, 269, 174, 99), false},
         {Form->mwCustomEdit1, "mwCustomEdit1", Bounds(179, 346, 366, 100), false},
         {Form->Button2, "Button2", Bounds(41, 400, 75, 25), false},
+        {Form->KivValueList1, "KivValueList1", Bounds(497, 125, 225, 400), true},
         {Form->Memo2, "Memo2", Bounds(376, 22, 185, 281), true},
     };
     for (const auto& l : layout) {
@@ -81,7 +86,8 @@ TEST_F(MainFormTest, LayoutAndSettingsComeFromTheStoredDescription) {
         EXPECT_EQ(l.control->Visible(), l.visible) << l.name;
     }
     // Creation order: later components lie above earlier ones.
-    for (int i = 0; i < static_cast<int>(std::size(layout)); ++i) EXPECT_EQ(Form->Controls(i), layout[i].control) << i;
+    ASSERT_EQ(Form->ControlCount(), static_cast<int>(std::size(layout)));
+    for (int i = 0; i < Form->ControlCount(); ++i) EXPECT_EQ(Form->Controls(i), layout[i].control) << i;
     // The label sizes itself to its caption in its font (49 pixels in the original face).
     EXPECT_NEAR(Form->Label1->Width(), 49, 6);
 
@@ -107,10 +113,11 @@ TEST_F(MainFormTest, LayoutAndSettingsComeFromTheStoredDescription) {
     TmwKeyStrokes defaults;
     for (int i = 0; i < 79; ++i) EXPECT_EQ(edit->Keystrokes()->Get(i), defaults.Get(i)) << i;
 
-    // Tab order among the windows: Button1oooo, KivColorMemo1, Memo1, mwCustomEdit1, Button2, Memo2.
+    // Tab order among the windows.
     const std::vector<TWinControl*> tabs = Form->TabList();
-    const std::vector<TWinControl*> expected = {Form->Button1oooo, Form->KivColorMemo1, Form->Memo1,
-                                                Form->mwCustomEdit1, Form->Button2, Form->Memo2};
+    const std::vector<TWinControl*> expected = {Form->Button1oooo,    Form->KivColorMemo1, Form->Memo1,
+                                                Form->KivEditor1,     Form->mwCustomEdit1, Form->Button2,
+                                                Form->KivValueList1,  Form->Memo2};
     EXPECT_EQ(tabs, expected);
     EXPECT_TRUE(Form->Button1oooo->OnClick);
     EXPECT_TRUE(Form->Button2->OnClick);
@@ -125,7 +132,7 @@ TEST_F(MainFormTest, BeforeTheFirstClickTheHandlersDoNothing) {
     Form->KivColorMemo1->Lines()->Add("more");
     Form->Button2->OnClick(Form->Button2);
     EXPECT_EQ(KivColor1, nullptr);
-    EXPECT_EQ(Form->ComponentCount(), 7);
+    EXPECT_EQ(Form->ComponentCount(), Described);
 }
 
 TEST_F(MainFormTest, Button1ooooCreatesHighlightingControls) {
@@ -232,7 +239,53 @@ TEST_F(MainFormTest, TheHiddenHighlightingMemoKeepsItsStoredSettingsAndFiresTheL
 TEST_F(MainFormTest, TheFormTakesItsControlsWithIt) {
     ClickButton1();
     ClickButton1();
-    EXPECT_EQ(Form->ComponentCount(), 9);
+    EXPECT_EQ(Form->ComponentCount(), Described + 2);
     Form.reset();
     EXPECT_EQ(KivColor1, nullptr);
+}
+
+// The designer and the value list of the stored description: the designer hidden with its one
+// edit element, the value list visible with the single empty entry of a new collection.
+TEST_F(MainFormTest, TheDesignerAndTheValueListComeFromTheStoredDescription) {
+    TKivEditor* editor = Form->KivEditor1;
+    EXPECT_EQ(editor->Caption(), "KivEditor1");
+    EXPECT_TRUE(editor->TabStop());
+    const TKivColors* colors = editor->Colors();
+    EXPECT_EQ(colors->FStandard, clBtnFace);
+    EXPECT_EQ(colors->FStandardText, clWindowText);
+    EXPECT_EQ(colors->FButton, clBtnFace);
+    EXPECT_EQ(colors->FButtonText, clWindowText);
+    EXPECT_EQ(colors->FEdit, clWindow);
+    EXPECT_EQ(colors->Fedittext, clWindowText);
+    ASSERT_EQ(editor->Controls()->Count(), 1);
+    const TKivControl* element = editor->Controls()->Objects(0);
+    EXPECT_STREQ(element->ClassName(), "TKivEdit");
+    EXPECT_EQ(Bounds(element->FLeft, element->FTop, element->FWidth, element->FHeight), Bounds(20, 24, 114, 31));
+    EXPECT_TRUE(element->FEnabled);
+    EXPECT_EQ(element->FText, "");
+    EXPECT_TRUE(element->FFocused);
+    TMemoryStream block;
+    editor->Controls()->SaveObjects(block);
+    EXPECT_EQ(block.Data().size(), 423u);
+
+    TKivValueList* list = Form->KivValueList1;
+    EXPECT_EQ(list->Color(), clBtnFace);
+    EXPECT_TRUE(list->Visible());
+    ASSERT_EQ(list->Values()->Items.size(), 1u);
+    EXPECT_EQ(list->Current(), 0);
+    EXPECT_EQ(list->Edit()->Text(), "");
+    EXPECT_FALSE(list->Button()->Visible());
+    // It extends past the client area's right and bottom edges.
+    EXPECT_GT(list->Left() + list->Width(), Form->ClientWidth());
+    EXPECT_GT(list->Top() + list->Height(), Form->ClientHeight());
+    // None of its events is wired: clicking into it and moving between rows reaches no handler.
+    EXPECT_FALSE(list->OnObjectEnter);
+    EXPECT_FALSE(list->OnObjectLeave);
+    EXPECT_FALSE(list->OnObjectComplexEdit);
+    Backend.Advance(1000);
+    TestInput::Click(list, 80, 7);   // right of Memo2, which lies over the list's left part
+    TestInput::PressKey(VK_DOWN);
+    TestInput::PressKey(VK_UP);
+    EXPECT_EQ(list->Current(), 0);
+    EXPECT_EQ(GetFocus(), list->Edit()->Handle());
 }

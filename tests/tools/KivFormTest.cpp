@@ -79,6 +79,36 @@ TEST_F(KivForm, PrintShowsWhatWasUnderstoodAndPrintsItselfAgainUnchanged) {
     EXPECT_EQ(Out.str(), printed);
 }
 
+TEST_F(KivForm, ReadsAndPrintsAValueList) {
+    const std::string form = File(
+        "object Form1: TForm\n  object List1: TKivValueList\n    Left = 4\n    Width = 225\n    Color = clWindow\n"
+        "    Align = alLeft\n  end\nend\n");
+    EXPECT_EQ(Run({"check", form}), 0) << Err.str();
+    EXPECT_EQ(Run({"print", form}), 0) << Err.str();
+    const std::string printed = Out.str();
+    EXPECT_NE(printed.find("  object List1: TKivValueList\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("    Color = clWindow\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("    Align = alLeft\n"), std::string::npos) << printed;
+    // Its own child windows belong to it, not to the form: nothing of them is written.
+    EXPECT_EQ(printed.find("Button1"), std::string::npos) << printed;
+    EXPECT_EQ(Run({"print", File(printed)}), 0);
+    EXPECT_EQ(Out.str(), printed);
+}
+
+// The main form's stored description, with every component in creation order.
+TEST_F(KivForm, PrintsTheMainForm) {
+    ASSERT_EQ(Run({"print", KIV_SOURCE_DIR "/app/Unit1.kfm"}), 0) << Err.str();
+    const std::string printed = Out.str();
+    size_t at = 0;
+    for (const char* object : {"Label1: TLabel", "Button1oooo: TButton", "KivColorMemo1: TKivColorMemo",
+                               "Memo1: TMemo", "KivEditor1: TKivEditor", "mwCustomEdit1: TmwCustomEdit",
+                               "Button2: TButton", "KivValueList1: TKivValueList", "Memo2: TMemo"}) {
+        const size_t found = printed.find(std::string("  object ") + object + "\n", at);
+        EXPECT_NE(found, std::string::npos) << object;
+        if (found != std::string::npos) at = found;
+    }
+}
+
 TEST_F(KivForm, WrongUsageAndMissingFilesAreErrors) {
     EXPECT_EQ(Run({}), 2);
     EXPECT_NE(Err.str().find("usage: kivform check FILE"), std::string::npos);
