@@ -94,3 +94,12 @@ bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view l
     if (inBlock && close > open) return false;
     return inBlock;
 }
+
+TLineEffect HiddenLineEffect(const THighlightSyntax& syntax, std::string_view line) {
+    const bool fromOutside = BlockFlagAfterHiddenLine(syntax, line, false);
+    const bool fromInside = BlockFlagAfterHiddenLine(syntax, line, true);
+    // Opening from outside needs an opening marker later than any closing one, closing from inside
+    // the reverse: the two never happen together, so a line that changes one flag sets both alike.
+    if (fromOutside == fromInside) return fromOutside ? TLineEffect::Opens : TLineEffect::Closes;
+    return TLineEffect::Keeps;
+}

@@ -67,6 +67,11 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
 // opening marker lying later opens, a closing one lying later closes, neither leaves the flag.
 bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock);
 
+// What a line that is not drawn does to the block flag: by the rule above, a line either sets the
+// flag whatever it was (Opens, Closes) or leaves it as it was (Keeps).
+enum class TLineEffect : int8_t { Keeps, Opens, Closes };
+TLineEffect HiddenLineEffect(const THighlightSyntax& syntax, std::string_view line);
+
 // Whether a run's text reads as an integer (decimal, `$` or `0x` hexadecimal) whose value is not
 // the conversion's not-a-number mark -2147483648.
 bool IsIntegerText(std::string_view text);

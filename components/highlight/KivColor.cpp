@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "components/highlight/TextModel.h"
 #include "platform/controls/Clipboard.h"
@@ -89,7 +90,7 @@ TKivColor::TKivColor(TComponent* AOwner) : TCustomControl(AOwner) {
     FKeyWords->SetSorted(true);
     FKeyWords->SetDuplicates(TDuplicates::dupIgnore);
     FKeyWords->SetText("alpha\r\nbeta\r\ngamma");
-    FLines = std::make_unique<TStringList>();
+    FLines = std::make_unique<TLineStore>();
     FLines->Add("");
     FSymbols = DefaultKivSymbols();
     FLineComment = "//";
@@ -134,6 +135,7 @@ void TKivColor::CreateParams(TCreateParams& params) {
 }
 
 void TKivColor::UpdateDelimiters() {
+    ++FEffectStamp;  // the markers may have changed
     FDelimiters = FSymbols;
     FDelimiters.reset(static_cast<unsigned char>(FQuoteChar));
     for (const AnsiString* marker : {&FBlockOpen2, &FBlockClose2, &FLineComment, &FBlockOpen1, &FBlockClose1})
@@ -187,75 +189,59 @@ THighlightSyntax TKivColor::Syntax() const {
 
 // ---- the line store ----------------------------------------------------------------------------
 
-std::span<const AnsiString> TKivColor::LineSpan() const {
-    return std::span<const AnsiString>(FLines->Items());
-}
-
-int TKivColor::LineLength(int line) const {
-    return static_cast<int>(FLines->At(line).size());
-}
-
 void TKivColor::EnsureOneLine() {
     if (FLines->Count() == 0) FLines->Add("");
 }
 
 void TKivColor::RemoveChar(int line, int column) {
     if (column < 0 || column >= LineLength(line)) return;
-    AnsiString text = FLines->At(line);
-    text.erase(static_cast<size_t>(column), 1);
-    FLines->Put(line, text);
+    FLines->EraseByte(line, column);
 }
 
-void TKivColor::JoinWithNextLine(int line) {
-    FLines->BeginUpdate();
-    try {
-        FLines->Put(line, FLines->At(line) + FLines->At(line + 1));
-        FLines->Delete(line + 1);
-    } catch (...) {
-        FLines->EndUpdate();
-        throw;
-    }
-    FLines->EndUpdate();
-}
+void TKivColor::JoinWithNextLine(int line) { FLines->JoinWithNext(line); }
 
 void TKivColor::ReplaceRange(int64_t from, int64_t to, std::string_view text) {
-    TLineSplice splice = SpliceText(LineSpan(), from, to, text);
-    const int added = static_cast<int>(splice.Lines.size());
-    const int common = std::min(splice.Count, added);
-    FLines->BeginUpdate();
-    try {
-        if (std::abs(added - splice.Count) > 16) {
-            // Many lines come or go: build the list once rather than shifting it per line.
-            std::vector<AnsiString> all(FLines->Items().begin(), FLines->Items().begin() + splice.First);
-            for (AnsiString& s : splice.Lines) all.push_back(std::move(s));
-            all.insert(all.end(), FLines->Items().begin() + splice.First + splice.Count, FLines->Items().end());
-            FLines->Clear();
-            for (const AnsiString& s : all) FLines->Add(s);
-        } else {
-            for (int k = 0; k < common; ++k) FLines->Put(splice.First + k, splice.Lines[static_cast<size_t>(k)]);
-            for (int k = common; k < added; ++k) FLines->Insert(splice.First + k, splice.Lines[static_cast<size_t>(k)]);
-            for (int k = common; k < splice.Count; ++k) FLines->Delete(splice.First + common);
-        }
-    } catch (...) {
-        FLines->EndUpdate();
-        throw;
-    }
-    FLines->EndUpdate();
+    const TLineSplice splice = SpliceText(*FLines, from, to, text);
+    const std::vector<std::string_view> lines(splice.Lines.begin(), splice.Lines.end());
+    FLines->Splice(splice.First, splice.Count, lines);
 }
 
 void TKivColor::AssignLines(const TStrings& source) {
+    // Lines are handed to the store in batches; a list's own strings are read without a copy.
+    constexpr size_t Batch = 4096;
+    const auto* list = dynamic_cast<const TStringList*>(&source);
+    std::vector<std::string_view> batch;
+    std::vector<AnsiString> held;   // copies the views point into, until the batch is stored
+    batch.reserve(Batch);
+    held.reserve(Batch);
+    std::vector<std::vector<AnsiString>> parts;
+    auto flush = [&] {
+        FLines->Append(batch);
+        batch.clear();
+        held.clear();
+        parts.clear();
+    };
     FLines->BeginUpdate();
     try {
         FLines->Clear();
-        for (int i = 0; i < source.Count(); ++i) {
-            const AnsiString line = source.Get(i);
-            if (line.find_first_of("\r\n") == AnsiString::npos) {
-                FLines->Add(line);
+        for (int i = 0, n = source.Count(); i < n; ++i) {
+            std::string_view line;
+            if (list) {
+                line = list->At(i);
             } else {
-                // A line holding breaks becomes the lines the joined text would split it into.
-                for (const AnsiString& part : SplitText(line + "\r\n")) FLines->Add(part);
+                held.push_back(source.Get(i));
+                line = held.back();
             }
+            if (std::memchr(line.data(), '\r', line.size()) || std::memchr(line.data(), '\n', line.size())) {
+                // A line holding breaks becomes the lines the joined text would split it into.
+                parts.push_back(SplitText(AnsiString(line) + "\r\n"));
+                for (const AnsiString& part : parts.back()) batch.push_back(part);
+            } else {
+                batch.push_back(line);
+            }
+            if (batch.size() >= Batch || held.size() >= Batch) flush();
         }
+        flush();
         EnsureOneLine();
     } catch (...) {
         FLines->EndUpdate();
@@ -263,7 +249,6 @@ void TKivColor::AssignLines(const TStrings& source) {
     }
     FLines->EndUpdate();
     FCaretLine = std::clamp(FCaretLine, 0, LineCount() - 1);
-    FCaretCol = std::clamp(FCaretCol, 0, LineLength(FCaretLine));
 }
 
 void TKivColor::AssignKeyWords(const TStrings& source) {
@@ -279,9 +264,23 @@ void TKivColor::AssignKeyWords(const TStrings& source) {
 }
 
 int TKivColor::WidestLineWidth() {
-    int widest = 0;
-    for (const AnsiString& line : LineSpan()) widest = std::max(widest, Canvas()->TextWidth(line));
-    return widest;
+    TFont* font = Canvas()->Font();
+    TAdvances& a = FAdvances;
+    if (!a.Measured || a.Name != font->Name() || a.Height != font->Height() || a.Style != font->Style()) {
+        a.Name = font->Name();
+        a.Height = font->Height();
+        a.Style = font->Style();
+        for (int c = 0; c < 256; ++c) a.Width[c] = Canvas()->TextWidth(AnsiString(1, static_cast<char>(c)));
+        a.Uniform = std::all_of(std::begin(a.Width), std::end(a.Width), [&a](int w) { return w == a.Width[0]; });
+        a.Measured = true;
+        ++FWidthStamp;
+    }
+    if (a.Uniform) return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(FLines->MaxLineLength()) * a.Width[0], INT32_MAX));
+    return FLines->MaxMeasure(FWidthStamp, [&a](std::string_view line) {
+        int64_t width = 0;
+        for (char c : line) width += a.Width[static_cast<unsigned char>(c)];
+        return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
+    });
 }
 
 void TKivColor::KeepCaretLineInList() {
@@ -346,12 +345,11 @@ void TKivColor::PaintLines() {
     try {
         if (FLineHeight == 0) CaretAction(caMeasureLineHeight, 0, 0);
         const THighlightSyntax syntax = Syntax();
-        const auto lines = LineSpan();
+        const TLineStore* lines = FLines.get();
         THighlightPainting painting;
         painting.Wnd = Handle();
         painting.Syntax = &syntax;
-        painting.Lines = {static_cast<int>(lines.size()),
-                          [lines](int i) { return std::string_view(lines[static_cast<size_t>(i)]); }};
+        painting.Lines = {lines->Count(), [lines](int i) { return lines->Line(i); }};
         painting.Fonts[rsString] = FStringFont.get();
         painting.Fonts[rsComment] = FCommentFont.get();
         painting.Fonts[rsKeyword] = FKeywordFont.get();
@@ -370,13 +368,24 @@ void TKivColor::PaintLines() {
         painting.ClientWidth = ClientWidth();
         painting.ClientHeight = ClientHeight();
         painting.FirstLine = FirstVisitedLine(painting.FirstLineTop, FLineHeight, painting.Lines.Count);
-        painting.Start = StateBeforeLine(syntax, painting.Lines, painting.FirstLine);
+        painting.Start = StateBeforeLine(syntax, painting.FirstLine);
         PaintHighlightedLines(painting);
     } catch (...) {
         finish();
         throw;
     }
     finish();
+}
+
+TScanState TKivColor::StateBeforeLine(const THighlightSyntax& syntax, int line) const {
+    // A line above the view decides the block flag after it by itself, or leaves it as it was: the
+    // flag at `line` is that of the nearest deciding line above it.
+    TScanState state;
+    const TLineEffect effect =
+        FLines->EffectAbove(line, FEffectStamp, [&syntax](std::string_view text) { return HiddenLineEffect(syntax, text); });
+    state.Block = state.Pending = effect == TLineEffect::Opens;
+    state.Index = FLines->LineStart(line);
+    return state;
 }
 
 // ---- scrolling ---------------------------------------------------------------------------------
@@ -472,13 +481,13 @@ void TKivColor::ScrollCaretIntoView() {
 
 // ---- positions and selection -------------------------------------------------------------------
 
-void TKivColor::IndexToCaret(int index, TPoint& caret) const { caret = ::IndexToCaret(LineSpan(), index); }
+void TKivColor::IndexToCaret(int index, TPoint& caret) const { caret = ::IndexToCaret(*FLines, index); }
 
-int TKivColor::CaretToIndex(int column, int line) const { return ::CaretToIndex(LineSpan(), column, line); }
+int TKivColor::CaretToIndex(int column, int line) const { return ::CaretToIndex(*FLines, column, line); }
 
 AnsiString TKivColor::GetSelText() const {
     if (FSelLength <= 0) return AnsiString();
-    return TextRange(LineSpan(), FSelStart, static_cast<int64_t>(FSelStart) + FSelLength);
+    return TextRange(*FLines, FSelStart, static_cast<int64_t>(FSelStart) + FSelLength);
 }
 
 

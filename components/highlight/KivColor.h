@@ -8,6 +8,7 @@
 
 #include "components/highlight/HighlightPainter.h"
 #include "components/highlight/HighlightScanner.h"
+#include "components/highlight/LineStore.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
 
@@ -61,10 +62,10 @@ public:
 
     // The lines and keywords themselves, for whoever replaces their contents. Lines hold no CR or
     // LF; the list holds at least one line (an emptied list counts as one empty line).
-    TStringList* Lines() const { return FLines.get(); }
+    TLineStore* Lines() const { return FLines.get(); }
     TStringList* KeyWords() const { return FKeyWords.get(); }
-    // Replaces every line by a copy of `source`'s (one empty line if it has none) and keeps the
-    // caret inside the new text. Nothing is repainted.
+    // Replaces every line by a copy of `source`'s (one empty line if it has none) and brings the
+    // caret line into the new text; the column is kept. Nothing is repainted.
     void AssignLines(const TStrings& source);
     // Replaces the keywords by `source`'s lines (kept sorted, duplicates ignoring case dropped).
     void AssignKeyWords(const TStrings& source);
@@ -111,9 +112,8 @@ private:
     void DragStep(LPARAM lParam);
     void WheelStep(WPARAM wParam);
     // The line store's own operations: every read and change of the lines goes through these.
-    std::span<const AnsiString> LineSpan() const;
     int LineCount() const { return FLines->Count(); }
-    int LineLength(int line) const;
+    int LineLength(int line) const { return FLines->LineLength(line); }
     void EnsureOneLine();
     // Removes the character at `column` of `line`; nothing when the column lies outside the line.
     void RemoveChar(int line, int column);
@@ -121,10 +121,14 @@ private:
     // Replaces the joined text's bytes [from, to), clipped to the text, and splits the result into
     // lines again.
     void ReplaceRange(int64_t from, int64_t to, std::string_view text);
-    int WidestLineWidth();        // canvas width of the widest line
+    // Canvas width of the widest line. Each byte's advance in the canvas font is measured once per
+    // font; a line's width is the sum of its bytes' advances, as the canvas measures it.
+    int WidestLineWidth();
     // A caret line outside the list is brought into the text: below the last line it goes to the
     // end of the text, above the first line onto the first line.
     void KeepCaretLineInList();
+    // The scan state at the start of `line` with every line above it not drawn.
+    TScanState StateBeforeLine(const THighlightSyntax& syntax, int line) const;
     int CellWidth();   // width of "W" in the canvas font
     int StepWidth();   // width of "M" in the canvas font
     bool WindowExists() const;
@@ -135,7 +139,7 @@ private:
     int FSelLength = 0;
     int FSelAnchor = 0;
     std::unique_ptr<TStringList> FKeyWords;
-    std::unique_ptr<TStringList> FLines;
+    std::unique_ptr<TLineStore> FLines;
     TCharSet FSymbols;
     TCharSet FDelimiters;
     int FCaretCol = 0;
@@ -156,6 +160,22 @@ private:
     std::unique_ptr<TFont> FSymbolFont;
     int FVScroll = 0;
     int FHScroll = 0;
+
+    // The canvas font the advances were measured in, the advances, and the stamp under which the
+    // line store remembers widths measured with them.
+    struct TAdvances {
+        AnsiString Name;
+        int Height = 0;
+        TFontStyles Style = 0;
+        bool Measured = false;
+        bool Uniform = false;   // every byte has the same advance
+        int Width[256] = {};
+    };
+    TAdvances FAdvances;
+    uint64_t FWidthStamp = 0;
+    // The stamp under which the line store remembers what lines above the view do to the block
+    // flag; renewed whenever the markers may have changed.
+    uint64_t FEffectStamp = 0;
 };
 
 // The default symbol set: the characters that end a word.

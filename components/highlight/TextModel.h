@@ -9,6 +9,11 @@
 
 #include "platform/base/Types.h"
 
+class TLineStore;
+
+// Lines as a plain sequence: every conversion over it walks the lines from the first one. The
+// functions below take either this or the control's store, which finds lines and starts at once;
+// both give the same results.
 using TLineSpan = std::span<const AnsiString>;
 
 // Length of the joined text: the sum of (line length + 2).
@@ -23,12 +28,15 @@ std::vector<AnsiString> SplitText(std::string_view text);
 // index takes it, so a line's start reads as the end of the line before plus 2; an index past the
 // text gives (0, 0), a negative one a negative column on line 0.
 TPoint IndexToCaret(TLineSpan lines, int32_t index);
+TPoint IndexToCaret(const TLineStore& lines, int32_t index);
 // (column, line) to absolute index: the column plus the joined lengths of the lines before
 // min(line, line count); the column is not checked against the line.
 int32_t CaretToIndex(TLineSpan lines, int32_t column, int32_t line);
+int32_t CaretToIndex(const TLineStore& lines, int32_t column, int32_t line);
 
 // The joined text's bytes [from, to), clipped to the text.
 AnsiString TextRange(TLineSpan lines, int64_t from, int64_t to);
+AnsiString TextRange(const TLineStore& lines, int64_t from, int64_t to);
 
 // What replacing the joined text's bytes [from, to) (clipped) with `text` and splitting the result
 // again does to the lines: lines [First, First + Count) become `Lines`. Lines hold no CR or LF, so
@@ -39,3 +47,4 @@ struct TLineSplice {
     std::vector<AnsiString> Lines;
 };
 TLineSplice SpliceText(TLineSpan lines, int64_t from, int64_t to, std::string_view text);
+TLineSplice SpliceText(const TLineStore& lines, int64_t from, int64_t to, std::string_view text);

@@ -153,19 +153,28 @@ TEST_F(KivColorTest, InsertingKeepsTheSelectionFieldsWithoutASelection) {
     EXPECT_EQ(Kiv->SelLength(), -3);
 }
 
-TEST_F(KivColorTest, ReplacingTheLinesFromOutsideKeepsOneLineAndTheCaretInside) {
+TEST_F(KivColorTest, ReplacingTheLinesFromOutsideKeepsOneLineAndTheCaretLineInside) {
     SetLines({"first", "second line", "third"});
     Kiv->SetCaret(9, 2);
     SetLines({"only"});
     EXPECT_EQ(Kiv->CaretLine(), 0);
-    EXPECT_EQ(Kiv->CaretCol(), 4);
+    EXPECT_EQ(Kiv->CaretCol(), 9);  // the column stays for the key rules to bring in
     SetLines({});
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Kiv->Lines()->Count(), 1);
-    EXPECT_EQ(Kiv->CaretCol(), 0);
+    EXPECT_EQ(Kiv->CaretCol(), 9);
     // A source line holding line breaks becomes several lines.
     SetLines({"a\r\nb", "c"});
     EXPECT_EQ(Text(), "a|b|c");
+}
+
+TEST_F(KivColorTest, AColumnKeptPastTheEndOfAReplacedLineMeetsTheKeyRules) {
+    SetLines({"abcdef", "xyz"});
+    ClickCaret(5, 0);
+    SetLines({"abc", "xyz"});
+    PressKeys({VK_LEFT});
+    EXPECT_EQ(Kiv->CaretLine(), 1);
+    EXPECT_EQ(Kiv->CaretCol(), 0);
 }
 
 TEST_F(KivColorTest, PositionConversions) {

@@ -20,7 +20,7 @@ TEST(TextModel, IndexToCaret) {
         {9, {4, 1}}, {10, {0, 0}}, {-2, {-2, 0}}, {7, {2, 1}},
     };
     for (const auto& c : cases) EXPECT_EQ(IndexToCaret(kAbcDe, c.index), c.caret) << c.index;
-    EXPECT_EQ(IndexToCaret({}, 3), Point(0, 0));
+    EXPECT_EQ(IndexToCaret(TLineSpan{}, 3), Point(0, 0));
 }
 
 TEST(TextModel, CaretToIndex) {
