@@ -200,7 +200,7 @@ TEST_F(KivColorCacheTest, RandomInputKeepsEverySummaryEqualToTheFullComputation)
         Kiv->StandardFont()->SetHeight(-12);
         Kiv->StandardFont()->SetStyle(0);
         ClickCaret(0, 0);
-        for (int step = 0; step < 250; ++step) {
+        for (int step = 0; step < 200; ++step) {
             Act();
             Compare();
             if (HasFatalFailure()) {

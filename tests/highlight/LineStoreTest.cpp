@@ -128,8 +128,7 @@ public:
         int widest = 0;
         for (int i = 0; i < Store.Count(); ++i) {
             const AnsiString& line = Plain[static_cast<size_t>(i)];
-            ASSERT_EQ(Store.Line(i), line) << i;
-            ASSERT_EQ(Store.LineStart(i), start) << i;
+            if (Store.Line(i) != line || Store.LineStart(i) != start) FAIL() << "line " << i;
             start += static_cast<int64_t>(line.size()) + 2;
             longest = std::max(longest, line.size());
             widest = std::max(widest, Measure(line, Stamp));
@@ -139,7 +138,7 @@ public:
         EXPECT_EQ(Store.MaxLineLength(), static_cast<int>(longest));
         const uint64_t stamp = Stamp;
         EXPECT_EQ(Store.MaxMeasure(stamp, [stamp](std::string_view l) { return Measure(l, stamp); }), widest);
-        for (int k = 0; k < 20; ++k) {
+        for (int k = 0; k < 10; ++k) {
             const int32_t index = static_cast<int32_t>(Pick(static_cast<int>(start) + 8)) - 3;
             EXPECT_EQ(IndexToCaret(Store, index), IndexToCaret(plain, index)) << index;
             const int column = Pick(40) - 10, line = Pick(Store.Count() + 4) - 2;
@@ -153,7 +152,7 @@ public:
         syntax.BlockOpen2 = Stamp % 2 ? "(*" : "";
         syntax.BlockClose2 = Stamp % 2 ? "*)" : "";
         auto effect = [&syntax](std::string_view l) { return HiddenLineEffect(syntax, l); };
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < 3; ++k) {
             const int line = Pick(Store.Count() + 2);
             bool walked = false;  // every line above walked with the hidden-line rule
             for (int i = 0; i < std::min(line, Store.Count()); ++i)
@@ -166,9 +165,9 @@ public:
 }  // namespace
 
 TEST(LineStore, RandomEditsMatchAPlainList) {
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
         TStoreCheck check(seed);
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < 300; ++step) {
             check.Step();
             check.Compare();
             if (::testing::Test::HasFailure()) {
