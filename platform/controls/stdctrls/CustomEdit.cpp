@@ -291,7 +291,7 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::SetText(const AnsiString& s) {
-    if (s == Text())
+    if (FBuffer.SameText(s))
         return;
     // A new text shows from its start, with the caret there.
     FModified = false;
@@ -611,15 +611,16 @@ void TCustomEdit::Paint() {
 
 void TCustomEdit::PaintRow(TCanvas* canvas, int row, int y, int selStart, int selEnd, bool showSelection) {
     const TTextRow r = FLayout.Row(row);
-    const AnsiString& s = FBuffer.Line(r.Line);
+    const std::string_view s = FBuffer.Line(r.Line);
     const int lineStart = FBuffer.LineStart(r.Line);
     const TRect area = TextArea();
     const int originX = area.Left - FLeftPx;
     const TCharMetrics& m = FLayout.Metrics();
     const TColor textColor = Enabled() ? Font()->Color() : clGrayText;
     const int height = FLineHeight;
-    int col = r.StartCol;
+    // Far into a long line, start from the last known x left of the view.
     int x = 0;
+    int col = FLayout.SkipTo(row, FLeftPx, x);
     while (col < r.EndCol && originX + x < area.Right) {
         const int index = lineStart + col;
         const bool selected = showSelection && index >= selStart && index < selEnd;
@@ -664,7 +665,7 @@ void TCustomEdit::PaintRow(TCanvas* canvas, int row, int y, int selStart, int se
                 canvas->Font()->SetColor(textColor);
             }
             canvas->Brush()->SetStyle(TBrushStyle::bsClear);
-            canvas->TextOut(originX + x, y, s.substr(static_cast<size_t>(col), static_cast<size_t>(end - col)));
+            canvas->TextOut(originX + x, y, AnsiString(s.substr(static_cast<size_t>(col), static_cast<size_t>(end - col))));
         }
         x += width;
         col = end;

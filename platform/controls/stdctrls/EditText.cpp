@@ -2,81 +2,106 @@
 #include "platform/controls/stdctrls/EditText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/CodePage.h"
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> parts;
-    size_t begin = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        parts.push_back(text.substr(begin, i - begin));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+namespace {
+
+// Where the lines of `text` after its first one start (offsets once every break is CR LF), and
+// whether it holds a lone CR or LF that must become CR LF.
+bool FindBreaks(std::string_view text, std::vector<int>& starts) {
+    const char* p = text.data();
+    const size_t n = text.size();
+    for (const void* cr = std::memchr(p, '\r', n); cr; ) {
+        const size_t i = static_cast<size_t>(static_cast<const char*>(cr) - p);
+        if (i + 1 >= n || p[i + 1] != '\n')
+            return false;
+        cr = std::memchr(p + i + 1, '\r', n - i - 1);
+    }
+    for (const void* lf = std::memchr(p, '\n', n); lf; ) {
+        const size_t i = static_cast<size_t>(static_cast<const char*>(lf) - p);
+        if (i == 0 || p[i - 1] != '\r')
+            return false;
+        starts.push_back(static_cast<int>(i + 1));
+        lf = std::memchr(p + i + 1, '\n', n - i - 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEditText::TEditText(bool multiLine) : FMultiLine(multiLine) {}
+
+int TEditText::LineCount() const {
+    if (!FLiteral)
+        return FStarts.Count();
+    int lines = 1;
+    if (FMultiLine)
+        for (int i = 0; i < Length(); ++i)
+            lines += FBytes[i] == '\n';
+    return lines;
+}
+
+int TEditText::LiteralLineStart(int line) const {
+    int i = 0;
+    for (int l = 0; l < line; ++l) {
+        while (FBytes[i] != '\n')
             ++i;
-        begin = i + 1;
+        ++i;
     }
-    parts.push_back(text.substr(begin));
-    return parts;
-}
-
-TEditText::TEditText(bool multiLine) : FMultiLine(multiLine), FLines(1), FStarts(1, 0) {}
-
-void TEditText::Invalidate(int fromLine) const {
-    FValidStarts = std::max(1, std::min(FValidStarts, fromLine + 1));
-}
-
-void TEditText::EnsureStarts(int line) const {
-    while (FValidStarts <= line) {
-        const size_t i = static_cast<size_t>(FValidStarts);
-        FStarts[i] = FStarts[i - 1] + static_cast<int>(FLines[i - 1].size()) + 2;
-        ++FValidStarts;
-    }
+    return i;
 }
 
 int TEditText::LineStart(int line) const {
     line = std::clamp(line, 0, LineCount() - 1);
-    EnsureStarts(line);
-    return FStarts[static_cast<size_t>(line)];
+    return FLiteral ? LiteralLineStart(line) : FStarts.Start(line);
+}
+
+int TEditText::LineLength(int line) const {
+    const int count = LineCount();
+    line = std::clamp(line, 0, count - 1);
+    const int end = line + 1 < count ? LineStart(line + 1) - 2 : Length();
+    return end - LineStart(line);
 }
 
 AnsiString TEditText::Text() const {
-    AnsiString s;
-    s.reserve(static_cast<size_t>(FLength));
-    for (size_t i = 0; i < FLines.size(); ++i) {
-        if (i > 0)
-            s += "\r\n";
-        s += FLines[i];
-    }
+    AnsiString s(static_cast<size_t>(Length()), '\0');
+    FBytes.CopyTo(0, Length(), s.data());
     return s;
 }
 
 AnsiString TEditText::Range(int start, int count) const {
-    start = std::clamp(start, 0, FLength);
-    const int end = std::clamp(start + std::max(count, 0), start, FLength);
-    const TTextPos a = PosOf(start);
-    const TTextPos b = PosOf(end);
-    if (a.Line == b.Line)
-        return Line(a.Line).substr(static_cast<size_t>(a.Col), static_cast<size_t>(b.Col - a.Col));
-    AnsiString s = Line(a.Line).substr(static_cast<size_t>(a.Col));
-    for (int l = a.Line + 1; l < b.Line; ++l) {
-        s += "\r\n";
-        s += Line(l);
-    }
-    s += "\r\n";
-    s += Line(b.Line).substr(0, static_cast<size_t>(b.Col));
+    start = std::clamp(start, 0, Length());
+    const int end = Normalize(std::clamp(start + std::max(count, 0), start, Length()));
+    start = Normalize(start);
+    AnsiString s(static_cast<size_t>(end - start), '\0');
+    FBytes.CopyTo(start, end - start, s.data());
     return s;
 }
 
+bool TEditText::SameText(std::string_view s) const {
+    return s.size() <= static_cast<size_t>(Length()) && FBytes.Equals(s.data(), static_cast<int>(s.size()));
+}
+
+int TEditText::Normalize(int index) const {
+    index = std::clamp(index, 0, Length());
+    // Inside a multi-line text a LF only ever follows its CR: an index on it is the line's end.
+    if (FMultiLine && index < Length() && FBytes[index] == '\n')
+        --index;
+    return index;
+}
+
 TTextPos TEditText::PosOf(int index) const {
-    index = std::clamp(index, 0, FLength);
-    // Extend the cache only as far as the line holding the index.
-    while (FValidStarts < LineCount() && FStarts[static_cast<size_t>(FValidStarts) - 1] <= index)
-        EnsureStarts(FValidStarts);
-    auto first = FStarts.begin();
-    auto last = first + FValidStarts;
-    const int line = static_cast<int>(std::upper_bound(first, last, index) - first) - 1;
-    const int col = std::min(index - FStarts[static_cast<size_t>(line)], LineLength(line));
+    index = std::clamp(index, 0, Length());
+    int line = 0;
+    if (!FLiteral) {
+        line = FStarts.PartOf(index);
+    } else if (FMultiLine) {
+        for (int i = 0; i < index; ++i)
+            line += FBytes[i] == '\n';
+    }
+    const int col = std::min(index - LineStart(line), LineLength(line));
     return {line, col};
 }
 
@@ -89,57 +114,49 @@ TTextChange TEditText::Replace(int start, int count, std::string_view text) {
     const int requestedEnd = start + std::max(count, 0);
     start = Normalize(start);
     const int end = std::max(start, Normalize(requestedEnd));
-    const TTextPos a = PosOf(start);
-    const TTextPos b = PosOf(end);
+    const int firstLine = PosOf(start).Line;
+    const int lastLine = PosOf(end).Line;
 
     TTextChange change;
-    change.FirstLine = a.Line;
-    change.RemovedLines = b.Line - a.Line + 1;
+    change.FirstLine = firstLine;
+    change.RemovedLines = lastLine - firstLine + 1;
     change.Start = start;
     change.RemovedLength = end - start;
 
-    std::vector<std::string_view> parts;
-    if (FMultiLine)
-        parts = SplitLines(text);
-    else
-        parts.push_back(text);
+    FBytes.Delete(start, end - start);
+    FStarts.RemoveParts(firstLine + 1, lastLine - firstLine);
 
-    const size_t first = static_cast<size_t>(a.Line);
-    if (parts.size() == 1 && a.Line == b.Line) {
-        // The common case, typing or deleting inside one line: edit it in place.
-        FLines[first].replace(static_cast<size_t>(a.Col), static_cast<size_t>(b.Col - a.Col), parts[0]);
-        change.InsertedLines = 1;
-        change.InsertedLength = static_cast<int>(parts[0].size());
+    std::vector<int> starts;
+    if (!FMultiLine || FindBreaks(text, starts)) {
+        FBytes.Insert(start, text.data(), static_cast<int>(text.size()));
+        change.InsertedLength = static_cast<int>(text.size());
+        for (int& s : starts)
+            s += start;
     } else {
-        const AnsiString suffix = FLines[static_cast<size_t>(b.Line)].substr(static_cast<size_t>(b.Col));
-        AnsiString head = FLines[first].substr(0, static_cast<size_t>(a.Col));
-        head += parts[0];
-        std::vector<AnsiString> inserted;
-        inserted.reserve(parts.size());
-        inserted.push_back(std::move(head));
-        for (size_t i = 1; i < parts.size(); ++i)
-            inserted.emplace_back(parts[i]);
-        inserted.back() += suffix;
-        change.InsertedLines = static_cast<int>(inserted.size());
-        int insertedLength = 0;
-        for (const std::string_view& p : parts)
-            insertedLength += static_cast<int>(p.size());
-        change.InsertedLength = insertedLength + 2 * (static_cast<int>(parts.size()) - 1);
-
-        auto firstIt = FLines.begin() + a.Line;
-        auto lastIt = FLines.begin() + b.Line + 1;
-        const size_t removed = static_cast<size_t>(change.RemovedLines);
-        const size_t reuse = std::min(removed, inserted.size());
-        std::move(inserted.begin(), inserted.begin() + static_cast<long>(reuse), firstIt);
-        if (inserted.size() > removed)
-            FLines.insert(lastIt, std::make_move_iterator(inserted.begin() + static_cast<long>(reuse)),
-                          std::make_move_iterator(inserted.end()));
-        else
-            FLines.erase(firstIt + static_cast<long>(reuse), lastIt);
-        FStarts.resize(FLines.size());
+        // Lone CRs and LFs become CR LF as the text goes in, piece by piece.
+        starts.clear();
+        FBytes.Reserve(start, static_cast<int>(text.size()));
+        int at = start;
+        size_t begin = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != '\r' && text[i] != '\n')
+                continue;
+            FBytes.Append(text.data() + begin, static_cast<int>(i - begin));
+            at += static_cast<int>(i - begin);
+            if (i == text.size())
+                break;
+            FBytes.Append("\r\n", 2);
+            at += 2;
+            starts.push_back(at);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            begin = i + 1;
+        }
+        change.InsertedLength = at - start;
     }
-    FLength += change.InsertedLength - change.RemovedLength;
-    Invalidate(a.Line);
+    change.InsertedLines = static_cast<int>(starts.size()) + 1;
+    FStarts.Shift(firstLine, change.InsertedLength - change.RemovedLength);
+    FStarts.InsertParts(firstLine + 1, starts);
     return change;
 }
 
@@ -149,7 +166,7 @@ TTextChange TEditText::InsertLine(int line, std::string_view s) {
         // Appending: a break after the last line, then the new text.
         std::string text = "\r\n";
         text += s;
-        TTextChange c = Replace(FLength, 0, text);
+        TTextChange c = Replace(Length(), 0, text);
         return c;
     }
     std::string text(s);
@@ -160,10 +177,10 @@ TTextChange TEditText::InsertLine(int line, std::string_view s) {
 TTextChange TEditText::DeleteLine(int line) {
     line = std::clamp(line, 0, LineCount() - 1);
     if (LineCount() == 1)
-        return Replace(0, FLength, {});
+        return Replace(0, Length(), {});
     if (line == LineCount() - 1) {
         const int start = LineEnd(line - 1);
-        return Replace(start, FLength - start, {});
+        return Replace(start, Length() - start, {});
     }
     const int start = LineStart(line);
     return Replace(start, LineStart(line + 1) - start, {});
@@ -185,7 +202,7 @@ int TEditText::CharClass(unsigned char c) {
 
 void TEditText::WordAt(int index, int& start, int& end) const {
     const TTextPos p = PosOf(index);
-    const AnsiString& s = Line(p.Line);
+    const std::string_view s = Line(p.Line);
     const int lineStart = LineStart(p.Line);
     int col = p.Col;
     if (s.empty()) {
@@ -208,7 +225,7 @@ int TEditText::WordLeft(int index) const {
     TTextPos p = PosOf(index);
     if (p.Col == 0)
         return p.Line > 0 ? LineEnd(p.Line - 1) : 0;
-    const AnsiString& s = Line(p.Line);
+    const std::string_view s = Line(p.Line);
     int col = p.Col;
     while (col > 0 && CharClass(static_cast<unsigned char>(s[static_cast<size_t>(col - 1)])) == 0)
         --col;
@@ -222,10 +239,10 @@ int TEditText::WordLeft(int index) const {
 
 int TEditText::WordRight(int index) const {
     TTextPos p = PosOf(index);
-    const AnsiString& s = Line(p.Line);
+    const std::string_view s = Line(p.Line);
     const int n = static_cast<int>(s.size());
     if (p.Col >= n)
-        return p.Line + 1 < LineCount() ? LineStart(p.Line + 1) : FLength;
+        return p.Line + 1 < LineCount() ? LineStart(p.Line + 1) : Length();
     int col = p.Col;
     const int cls = CharClass(static_cast<unsigned char>(s[static_cast<size_t>(col)]));
     if (cls != 0)

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "platform/controls/stdctrls/GapBuffer.h"
+#include "platform/controls/stdctrls/Partition.h"
 
 // A line and a byte column in it.
 struct TTextPos {
@@ -30,32 +32,42 @@ struct TTextChange {
 // line (an empty text is one empty line) and turns CR LF, a lone CR and a lone LF into line
 // breaks; a single-line text keeps every byte in its one line.
 //
-// The start index of every line is cached and recomputed lazily from the first line an edit
-// touched, so editing one line of a long text costs no more than the lines that are asked about.
+// The bytes are kept as the text itself, CR LF included, in one gap buffer, and the start of
+// every line in a partition whose shifts are applied lazily, so an edit costs what it inserts
+// and removes plus a short walk from the previous edit, at any number of lines. In the literal
+// mode (for differential tests) every line start and position is counted afresh from the first
+// byte instead.
 class TEditText {
 public:
     explicit TEditText(bool multiLine);
 
     bool MultiLine() const { return FMultiLine; }
-    int LineCount() const { return static_cast<int>(FLines.size()); }
-    const AnsiString& Line(int line) const { return FLines[static_cast<size_t>(line)]; }
-    int LineLength(int line) const { return static_cast<int>(Line(line).size()); }
+    int LineCount() const;
+    // The line's bytes. The view stays valid until the text changes.
+    std::string_view Line(int line) const { return View(LineStart(line), LineLength(line)); }
+    int LineLength(int line) const;
     int LineStart(int line) const;              // absolute index of the line's first byte
     int LineEnd(int line) const { return LineStart(line) + LineLength(line); }
-    int Length() const { return FLength; }      // bytes of Text()
+    int Length() const { return FBytes.Size(); }   // bytes of Text()
 
     AnsiString Text() const;
     AnsiString Range(int start, int count) const;
+    bool SameText(std::string_view s) const;    // Text() == s, without building Text()
+    char At(int index) const { return FBytes[index]; }   // 0 <= index < Length()
+    // Bytes [start, start + count) in one piece, valid until the text changes.
+    std::string_view View(int start, int count) const {
+        return {FBytes.RangePointer(start, count), static_cast<size_t>(count)};
+    }
 
     // The line and column of an index. Indexes are clamped to 0..Length; an index between the CR
     // and the LF of a line break counts as the end of its line.
     TTextPos PosOf(int index) const;
     int IndexOf(TTextPos pos) const;            // line and column clamped into the text
-    int Normalize(int index) const { return IndexOf(PosOf(index)); }
+    int Normalize(int index) const;
 
     // Replaces `count` bytes at `start` (both normalized) by `text`. Returns the change made.
     TTextChange Replace(int start, int count, std::string_view text);
-    TTextChange SetText(std::string_view text) { return Replace(0, FLength, text); }
+    TTextChange SetText(std::string_view text) { return Replace(0, Length(), text); }
     // Whole-line operations for a line list view of a multi-line text.
     TTextChange InsertLine(int line, std::string_view s);   // before `line`; LineCount() appends
     TTextChange DeleteLine(int line);
@@ -69,15 +81,14 @@ public:
     int WordLeft(int index) const;              // start of the word before `index`
     int WordRight(int index) const;             // start of the word after `index`
 
+    void SetLiteral(bool literal) { FLiteral = literal; }
+    size_t StoreBytes() const { return FBytes.Capacity() + FStarts.Capacity(); }
+
 private:
-    void EnsureStarts(int line) const;
-    void Invalidate(int fromLine) const;
+    int LiteralLineStart(int line) const;
+    TGapBuffer<char> FBytes;
+    TPartition FStarts;         // one part per line
     bool FMultiLine;
-    std::vector<AnsiString> FLines;
-    mutable std::vector<int> FStarts;           // FStarts[i] valid for i < FValidStarts
-    mutable int FValidStarts = 1;
-    int FLength = 0;
+    bool FLiteral = false;
 };
 
-// Splits text at CR LF, CR or LF.
-std::vector<std::string_view> SplitLines(std::string_view text);

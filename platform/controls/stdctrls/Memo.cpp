@@ -25,7 +25,7 @@ int TMemoStrings::Count() const {
 
 AnsiString TMemoStrings::Get(int index) const {
     CheckIndex(index, Count());
-    return FMemo->FBuffer.Line(index);
+    return AnsiString(FMemo->FBuffer.Line(index));
 }
 
 void TMemoStrings::Put(int index, const AnsiString& s) {

@@ -81,7 +81,7 @@ void TmwCustomEdit::IndentLines(bool indent) {
     AnsiString block;
     bool changed = false;
     for (int l = first; l <= last; ++l) {
-        AnsiString line = text.Line(l);
+        AnsiString line(text.Line(l));
         if (indent) {
             line.insert(0, "  ");
             changed = true;

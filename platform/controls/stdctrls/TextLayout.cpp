@@ -2,14 +2,26 @@
 #include "platform/controls/stdctrls/TextLayout.h"
 
 #include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kSmallWidths = 1 << 16;   // widths counted in a table; wider ones in a map
+
+}  // namespace
 
 TTextLayout::TTextLayout(const TEditText& text) : FText(text) { Reset(); }
 
 void TTextLayout::Reset() {
-    FLines.assign(static_cast<size_t>(FText.LineCount()), LineInfo{});
-    FRowStarts.assign(FLines.size(), 0);
-    FValidRows = 1;
-    FMaxWidth = -1;
+    FSlots.clear();
+    FFreeSlots.clear();
+    FLines.Clear();
+    FLines.InsertValue(0, FText.LineCount(), TLineData{});
+    FAll = false;
+    FWidthCounts.clear();
+    FWideCounts.clear();
+    FWidestHint = 0;
+    FRowStarts.Assign({0});
 }
 
 void TTextLayout::SetMetrics(const TCharMetrics& metrics) {
@@ -27,38 +39,45 @@ void TTextLayout::SetWrapWidth(int width) {
     Reset();
 }
 
-void TTextLayout::InvalidateRows(int fromLine) const {
-    FValidRows = std::max(1, std::min(FValidRows, fromLine + 1));
+void TTextLayout::SetLiteral(bool literal) {
+    FLiteral = literal;
+    Reset();
 }
 
-void TTextLayout::TextChanged(const TTextChange& change) {
-    const size_t first = static_cast<size_t>(change.FirstLine);
-    const size_t removed = static_cast<size_t>(change.RemovedLines);
-    const size_t inserted = static_cast<size_t>(change.InsertedLines);
-    if (first + removed > FLines.size() || FLines.size() - removed + inserted != static_cast<size_t>(FText.LineCount())) {
-        Reset();
+size_t TTextLayout::CacheBytes() const {
+    size_t bytes = FLines.Capacity() + FRowStarts.Capacity() + FWidthCounts.capacity() * sizeof(int);
+    for (const TSlot& slot : FSlots)
+        bytes += sizeof(TSlot) + (slot.Breaks.capacity() + slot.RowWidths.capacity() + slot.Marks.capacity()) * sizeof(int);
+    return bytes;
+}
+
+// ---- per-line measurement -------------------------------------------------------------------
+
+TTextLayout::TSlot& TTextLayout::SlotFor(TLineData& data) const {
+    if (data.Slot == 0) {
+        if (!FFreeSlots.empty()) {
+            data.Slot = FFreeSlots.back();
+            FFreeSlots.pop_back();
+        } else {
+            FSlots.emplace_back();
+            data.Slot = static_cast<int>(FSlots.size());
+        }
+    }
+    return FSlots[static_cast<size_t>(data.Slot - 1)];
+}
+
+void TTextLayout::FreeSlot(TLineData& data) const {
+    if (data.Slot == 0)
         return;
-    }
-    if (FMaxWidth >= 0)
-        for (size_t i = first; i < first + removed; ++i)
-            if (!FLines[i].Valid || FLines[i].Width >= FMaxWidth) {
-                FMaxWidth = -1;
-                break;
-            }
-    if (removed == inserted) {
-        // Typing inside lines: no line moves, only the touched ones are measured again.
-        for (size_t i = first; i < first + removed; ++i)
-            FLines[i].Valid = false;
-    } else {
-        auto at = FLines.begin() + static_cast<long>(first);
-        FLines.erase(at, at + static_cast<long>(removed));
-        FLines.insert(FLines.begin() + static_cast<long>(first), inserted, LineInfo{});
-        FRowStarts.resize(FLines.size());
-    }
-    InvalidateRows(change.FirstLine);
-    if (FMaxWidth >= 0)
-        for (size_t i = first; i < first + inserted; ++i)
-            FMaxWidth = std::max(FMaxWidth, Info(static_cast<int>(i)).Width);
+    TSlot& slot = FSlots[static_cast<size_t>(data.Slot - 1)];
+    slot = TSlot{};
+    FFreeSlots.push_back(data.Slot);
+    data.Slot = 0;
+}
+
+int TTextLayout::RowsOf(const TLineData& data) const {
+    const TSlot* slot = SlotOf(data);
+    return 1 + (slot ? static_cast<int>(slot->Breaks.size()) : 0);
 }
 
 int TTextLayout::TextWidth(std::string_view s) const {
@@ -68,20 +87,50 @@ int TTextLayout::TextWidth(std::string_view s) const {
     return x;
 }
 
-void TTextLayout::Measure(int line, LineInfo& info) const {
-    const AnsiString& s = FText.Line(line);
+void TTextLayout::MeasureMarks(std::string_view s, TLineData& data) const {
     const int n = static_cast<int>(s.size());
-    info.Breaks.clear();
-    info.Width = 0;
-    info.Valid = true;
-    int x = 0;
-    if (!Wrapping()) {
-        info.Width = TextWidth(s);
+    if (n < kMarkStep) {
+        FreeSlot(data);
+        data.Width = TextWidth(s);
         return;
     }
-    int rowStart = 0;
+    // Marks up to the first changed column still hold; measuring goes on from the last of them.
+    TSlot& slot = SlotFor(data);
+    slot.Breaks.clear();
+    slot.RowWidths.clear();
+    const size_t keep = std::min(slot.Marks.size(), static_cast<size_t>(data.ValidCols / kMarkStep));
+    slot.Marks.resize(keep);
+    int col = static_cast<int>(keep) * kMarkStep;
+    int x = keep > 0 ? slot.Marks.back() : 0;
+    while (col < n) {
+        const int stop = std::min(n, col + kMarkStep);
+        for (; col < stop; ++col)
+            x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
+        if (col % kMarkStep == 0)
+            slot.Marks.push_back(x);
+    }
+    data.Width = x;
+}
+
+void TTextLayout::MeasureWraps(std::string_view s, TLineData& data) const {
+    const int n = static_cast<int>(s.size());
+    std::vector<int> breaks, widths;
+    if (TSlot* old = data.Slot ? &FSlots[static_cast<size_t>(data.Slot - 1)] : nullptr) {
+        breaks.swap(old->Breaks);
+        widths.swap(old->RowWidths);
+    }
+    // Rows before the first changed column keep their breaks: a row's break depends on the
+    // bytes up to the one that overflowed it, which lies no further than the start of the row
+    // after next. Measuring then starts over at the first row not kept, as it did the first time.
+    const size_t changedRows = static_cast<size_t>(
+        std::lower_bound(breaks.begin(), breaks.end(), data.ValidCols) - breaks.begin());
+    const size_t keep = changedRows > 0 ? changedRows - 1 : 0;
+    breaks.resize(keep);
+    widths.resize(keep);
+    int rowStart = keep > 0 ? breaks.back() : 0;
     int lastBreak = -1;   // column after the last blank run of this row: where it may break
-    int i = 0;
+    int x = 0;
+    int i = rowStart;
     while (i < n) {
         const unsigned char c = static_cast<unsigned char>(s[static_cast<size_t>(i)]);
         const int w = FMetrics.Width(c, x);
@@ -94,8 +143,8 @@ void TTextLayout::Measure(int line, LineInfo& info) const {
         }
         if (x + w > FWrapWidth && i > rowStart) {
             const int next = lastBreak > rowStart ? lastBreak : i;
-            info.Width = std::max(info.Width, x);
-            info.Breaks.push_back(next);
+            widths.push_back(x);
+            breaks.push_back(next);
             rowStart = next;
             lastBreak = -1;
             x = 0;
@@ -108,50 +157,187 @@ void TTextLayout::Measure(int line, LineInfo& info) const {
             lastBreak = i + 1;
         ++i;
     }
-    info.Width = std::max(info.Width, x);
+    if (breaks.empty()) {
+        FreeSlot(data);
+        data.Width = x;
+        return;
+    }
+    widths.push_back(x);
+    data.Width = *std::max_element(widths.begin(), widths.end());
+    TSlot& slot = SlotFor(data);
+    slot.Marks.clear();
+    slot.Breaks.swap(breaks);
+    slot.RowWidths.swap(widths);
 }
 
-const TTextLayout::LineInfo& TTextLayout::Info(int line) const {
-    LineInfo& info = FLines[static_cast<size_t>(line)];
-    if (!info.Valid)
-        Measure(line, info);
-    return info;
+void TTextLayout::Measure(int line, TLineData& data) const {
+    if (FLiteral) {
+        FreeSlot(data);
+        data.ValidCols = 0;
+    }
+    const std::string_view s = FText.Line(line);
+    if (Wrapping())
+        MeasureWraps(s, data);
+    else
+        MeasureMarks(s, data);
+    data.ValidCols = INT_MAX;
 }
 
-void TTextLayout::EnsureRowStarts(int line) const {
-    while (FValidRows <= line) {
-        const int prev = FValidRows - 1;
-        FRowStarts[static_cast<size_t>(FValidRows)] =
-            FRowStarts[static_cast<size_t>(prev)] + static_cast<int>(Info(prev).Breaks.size()) + 1;
-        ++FValidRows;
+const TTextLayout::TLineData& TTextLayout::Info(int line) const {
+    TLineData& data = FLines.Ref(line);
+    if (data.Width < 0 || FLiteral)
+        Measure(line, data);
+    return data;
+}
+
+const std::vector<int>& TTextLayout::BreaksOf(int line) const {
+    static const std::vector<int> none;
+    const TSlot* slot = SlotOf(Info(line));
+    return slot ? slot->Breaks : none;
+}
+
+const std::vector<int>* TTextLayout::MarksOf(int line) const {
+    if (FLiteral || Wrapping())
+        return nullptr;
+    const TSlot* slot = SlotOf(Info(line));
+    return slot && !slot->Marks.empty() ? &slot->Marks : nullptr;
+}
+
+// ---- what is known once every line is measured ----------------------------------------------
+
+void TTextLayout::AddWidth(int width) const {
+    if (width < kSmallWidths) {
+        if (static_cast<size_t>(width) >= FWidthCounts.size())
+            FWidthCounts.resize(std::min<size_t>(kSmallWidths, std::max<size_t>(2 * FWidthCounts.size(), static_cast<size_t>(width) + 1)));
+        ++FWidthCounts[static_cast<size_t>(width)];
+        FWidestHint = std::max(FWidestHint, width);
+    } else {
+        ++FWideCounts[width];
     }
 }
 
+void TTextLayout::RemoveWidth(int width) const {
+    if (width < kSmallWidths) {
+        --FWidthCounts[static_cast<size_t>(width)];
+    } else {
+        auto it = FWideCounts.find(width);
+        if (--it->second == 0)
+            FWideCounts.erase(it);
+    }
+}
+
+void TTextLayout::EnsureAll() const {
+    if (FAll)
+        return;
+    const int lines = FLines.Size();
+    std::vector<int> starts;
+    if (Wrapping())
+        starts.reserve(static_cast<size_t>(lines));
+    int row = 0;
+    for (int line = 0; line < lines; ++line) {
+        const TLineData& data = Info(line);
+        AddWidth(data.Width);
+        if (Wrapping()) {
+            starts.push_back(row);
+            row += RowsOf(data);
+        }
+    }
+    if (Wrapping())
+        FRowStarts.Assign(starts);
+    FAll = true;
+}
+
+void TTextLayout::TextChanged(const TTextChange& change) {
+    const int first = change.FirstLine;
+    const int removed = change.RemovedLines;
+    const int inserted = change.InsertedLines;
+    if (FLiteral || first < 0 || removed < 1 || inserted < 1 || first + removed > FLines.Size() ||
+        FLines.Size() - removed + inserted != FText.LineCount()) {
+        Reset();
+        return;
+    }
+    // The lines the change replaced leave the counts.
+    int oldRows = 0;
+    if (FAll)
+        for (int i = first; i < first + removed; ++i) {
+            const TLineData data = FLines[i];
+            RemoveWidth(data.Width);
+            oldRows += RowsOf(data);
+        }
+    for (int i = first + 1; i < first + removed; ++i)
+        FreeSlot(FLines.Ref(i));
+    FLines.Delete(first + 1, removed - 1);
+    FLines.InsertValue(first + 1, inserted - 1, TLineData{});
+    // The first line is the same up to the edit's column.
+    TLineData& head = FLines.Ref(first);
+    head.Width = -1;
+    head.ValidCols = std::min(head.ValidCols, change.Start - FText.LineStart(first));
+    if (!FAll)
+        return;
+    int newRows = 0;
+    std::vector<int> starts;
+    for (int i = first; i < first + inserted; ++i) {
+        const TLineData& data = Info(i);
+        AddWidth(data.Width);
+        newRows += RowsOf(data);
+        if (Wrapping() && i + 1 < first + inserted)
+            starts.push_back(newRows);
+    }
+    if (Wrapping()) {
+        FRowStarts.RemoveParts(first + 1, removed - 1);
+        FRowStarts.Shift(first, newRows - oldRows);
+        const int base = FRowStarts.Start(first);
+        for (int& s : starts)
+            s += base;
+        FRowStarts.InsertParts(first + 1, starts);
+    }
+}
+
+// ---- rows -------------------------------------------------------------------------------------
+
 int TTextLayout::FirstRowOfLine(int line) const {
-    line = std::clamp(line, 0, static_cast<int>(FLines.size()) - 1);
-    EnsureRowStarts(line);
-    return FRowStarts[static_cast<size_t>(line)];
+    line = std::clamp(line, 0, FLines.Size() - 1);
+    if (!Wrapping())
+        return line;
+    if (FLiteral) {
+        int row = 0;
+        for (int l = 0; l < line; ++l)
+            row += RowsOf(Info(l));
+        return row;
+    }
+    EnsureAll();
+    return FRowStarts.Start(line);
 }
 
 int TTextLayout::RowCount() const {
-    const int last = static_cast<int>(FLines.size()) - 1;
-    return FirstRowOfLine(last) + static_cast<int>(Info(last).Breaks.size()) + 1;
+    const int last = FLines.Size() - 1;
+    return FirstRowOfLine(last) + RowsOf(Info(last));
 }
 
 TTextRow TTextLayout::Row(int row) const {
     row = std::clamp(row, 0, RowCount() - 1);
-    const int lines = static_cast<int>(FLines.size());
-    while (FValidRows < lines && FRowStarts[static_cast<size_t>(FValidRows) - 1] <= row)
-        EnsureRowStarts(FValidRows);
-    auto first = FRowStarts.begin();
-    const int line = static_cast<int>(std::upper_bound(first, first + FValidRows, row) - first) - 1;
-    const LineInfo& info = Info(line);
-    const size_t k = static_cast<size_t>(row - FRowStarts[static_cast<size_t>(line)]);
+    int line = row;
+    int first = row;
+    if (Wrapping()) {
+        if (FLiteral) {
+            line = 0;
+            first = 0;
+            for (int rows = RowsOf(Info(0)); first + rows <= row; rows = RowsOf(Info(line))) {
+                first += rows;
+                ++line;
+            }
+        } else {
+            line = FRowStarts.PartOf(row);
+            first = FRowStarts.Start(line);
+        }
+    }
+    const std::vector<int>& breaks = BreaksOf(line);
+    const size_t k = static_cast<size_t>(row - first);
     TTextRow r;
     r.Line = line;
-    r.StartCol = k == 0 ? 0 : info.Breaks[k - 1];
-    r.LastOfLine = k == info.Breaks.size();
-    r.EndCol = r.LastOfLine ? FText.LineLength(line) : info.Breaks[k];
+    r.StartCol = k == 0 ? 0 : breaks[k - 1];
+    r.LastOfLine = k == breaks.size();
+    r.EndCol = r.LastOfLine ? FText.LineLength(line) : breaks[k];
     return r;
 }
 
@@ -167,31 +353,59 @@ int TTextLayout::RowEnd(int row) const {
 
 int TTextLayout::RowOfIndex(int index, bool atRowEnd) const {
     const TTextPos p = FText.PosOf(index);
-    const std::vector<int>& breaks = Info(p.Line).Breaks;
+    if (!Wrapping())
+        return p.Line;
+    const std::vector<int>& breaks = BreaksOf(p.Line);
     auto k = std::upper_bound(breaks.begin(), breaks.end(), p.Col) - breaks.begin();
     if (atRowEnd && k > 0 && breaks[static_cast<size_t>(k) - 1] == p.Col)
         --k;
     return FirstRowOfLine(p.Line) + static_cast<int>(k);
 }
 
+// ---- pixels -----------------------------------------------------------------------------------
+
 int TTextLayout::XOfIndex(int row, int index) const {
     const TTextRow r = Row(row);
-    const AnsiString& s = FText.Line(r.Line);
+    const std::string_view s = FText.Line(r.Line);
     const int col = std::clamp(index - FText.LineStart(r.Line), r.StartCol, r.EndCol);
+    int i = r.StartCol;
     int x = 0;
-    for (int i = r.StartCol; i < col; ++i)
+    if (const std::vector<int>* marks = MarksOf(r.Line)) {
+        const size_t k = std::min(marks->size(), static_cast<size_t>(col / kMarkStep));
+        if (k > 0) {
+            i = static_cast<int>(k) * kMarkStep;
+            x = (*marks)[k - 1];
+        }
+    }
+    for (; i < col; ++i)
         x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(i)]), x);
     return x;
 }
 
+int TTextLayout::SkipTo(int row, int px, int& x) const {
+    const TTextRow r = Row(row);
+    x = 0;
+    const std::vector<int>* marks = MarksOf(r.Line);
+    if (!marks)
+        return r.StartCol;
+    // Marks grow with their column: the last one at or left of px.
+    const size_t k = static_cast<size_t>(std::upper_bound(marks->begin(), marks->end(), px) - marks->begin());
+    if (k == 0)
+        return r.StartCol;
+    x = (*marks)[k - 1];
+    return static_cast<int>(k) * kMarkStep;
+}
+
 int TTextLayout::IndexAtX(int row, int x, bool* atRowEnd) const {
     const TTextRow r = Row(row);
-    const AnsiString& s = FText.Line(r.Line);
+    const std::string_view s = FText.Line(r.Line);
     const int lineStart = FText.LineStart(r.Line);
     if (atRowEnd)
         *atRowEnd = false;
+    // No character before a mark at or left of x is nearer to x than the mark's column.
     int cur = 0;
-    for (int i = r.StartCol; i < r.EndCol; ++i) {
+    const int startCol = SkipTo(row, x, cur);
+    for (int i = startCol; i < r.EndCol; ++i) {
         const int w = FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(i)]), cur);
         if (x < cur + (w + 1) / 2)
             return lineStart + i;
@@ -203,11 +417,16 @@ int TTextLayout::IndexAtX(int row, int x, bool* atRowEnd) const {
 }
 
 int TTextLayout::MaxRowWidth() const {
-    if (FMaxWidth < 0) {
+    if (FLiteral) {
         int widest = 0;
-        for (int i = 0; i < static_cast<int>(FLines.size()); ++i)
+        for (int i = 0; i < FLines.Size(); ++i)
             widest = std::max(widest, Info(i).Width);
-        FMaxWidth = widest;
+        return widest;
     }
-    return FMaxWidth;
+    EnsureAll();
+    if (!FWideCounts.empty())
+        return FWideCounts.rbegin()->first;
+    while (FWidestHint > 0 && FWidthCounts[static_cast<size_t>(FWidestHint)] == 0)
+        --FWidestHint;
+    return FWidestHint;
 }

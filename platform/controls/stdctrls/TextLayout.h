@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -24,9 +26,18 @@ struct TTextRow {
 };
 
 // Lays out a TEditText in rows. Without wrapping every line is one row; with a wrap width lines
-// break after blanks (or inside a word longer than the width). Per-line results are cached and
-// recomputed only for the lines a change touched; row numbers of lines are prefix sums kept
-// valid lazily like the text's line starts.
+// break after blanks (or inside a word longer than the width).
+//
+// What is kept, and what drops it:
+// - per line its widest row, its breaks (lines that wrap) and the pixel x at every 256th column
+//   (long lines without wrapping): measured when first asked for; an edit keeps what lies before
+//   its column, since a line's layout up to a column depends on nothing after it;
+// - once every line has been measured (the row count or the widest row was asked for): a count
+//   of lines per width and, when wrapping, the first row of every line as a partition; edits
+//   update both from the lines they touch;
+// - all of it goes with new metrics, a new wrap width or Reset.
+// In the literal mode (for differential tests) nothing is kept: every line is measured afresh,
+// rows are summed from the first line and x is walked from the row's start.
 class TTextLayout {
 public:
     explicit TTextLayout(const TEditText& text);
@@ -53,25 +64,51 @@ public:
     // The index nearest to pixel x in a row; `atRowEnd` tells whether it is the end of a row that
     // continues on the next one.
     int IndexAtX(int row, int x, bool* atRowEnd = nullptr) const;
+    // A column of the row before which every character ends at or left of pixel `px`, and its
+    // x: where a painter that skips what is scrolled out on the left may start measuring.
+    int SkipTo(int row, int px, int& x) const;
     int TextWidth(std::string_view s) const;        // from x = 0, tabs expanded
-    int MaxRowWidth() const;                        // widest row (cached)
+    int MaxRowWidth() const;                        // widest row
+
+    void SetLiteral(bool literal);
+    size_t CacheBytes() const;
 
 private:
-    struct LineInfo {
-        std::vector<int> Breaks;   // start columns of the second and later rows
-        int Width = 0;             // widest row of the line
-        bool Valid = false;
+    static constexpr int kMarkStep = 256;
+    struct TLineData {
+        int Width = -1;        // widest row; -1: to be measured
+        int Slot = 0;          // 1 + index into FSlots, 0: no breaks and no marks
+        int ValidCols = 0;     // the slot describes the line up to this column
     };
-    const LineInfo& Info(int line) const;
-    void Measure(int line, LineInfo& info) const;
-    void EnsureRowStarts(int line) const;
-    void InvalidateRows(int fromLine) const;
+    struct TSlot {
+        std::vector<int> Breaks;      // start columns of the second and later rows
+        std::vector<int> RowWidths;   // per row, as measured at its break
+        std::vector<int> Marks;       // x after columns kMarkStep, 2 * kMarkStep, ...
+    };
+    const TLineData& Info(int line) const;
+    void Measure(int line, TLineData& data) const;
+    void MeasureMarks(std::string_view s, TLineData& data) const;
+    void MeasureWraps(std::string_view s, TLineData& data) const;
+    const TSlot* SlotOf(const TLineData& data) const { return data.Slot ? &FSlots[static_cast<size_t>(data.Slot - 1)] : nullptr; }
+    TSlot& SlotFor(TLineData& data) const;
+    void FreeSlot(TLineData& data) const;
+    int RowsOf(const TLineData& data) const;
+    const std::vector<int>& BreaksOf(int line) const;
+    const std::vector<int>* MarksOf(int line) const;
+    void EnsureAll() const;
+    void AddWidth(int width) const;
+    void RemoveWidth(int width) const;
 
     const TEditText& FText;
     TCharMetrics FMetrics;
     int FWrapWidth = 0;
-    mutable std::vector<LineInfo> FLines;
-    mutable std::vector<int> FRowStarts;            // first row of each line, valid below FValidRows
-    mutable int FValidRows = 1;
-    mutable int FMaxWidth = -1;                     // -1: to be recomputed
+    bool FLiteral = false;
+    mutable TGapBuffer<TLineData> FLines;
+    mutable std::deque<TSlot> FSlots;           // a deque: slots stay put while others are added
+    mutable std::vector<int> FFreeSlots;
+    mutable bool FAll = false;                  // every line measured; the two below are valid
+    mutable std::vector<int> FWidthCounts;      // lines per width, for widths below its size
+    mutable std::map<int, int> FWideCounts;     // lines per width, for the rest
+    mutable int FWidestHint = 0;                // no line is wider (among FWidthCounts)
+    mutable TPartition FRowStarts;              // first row of each line, when wrapping
 };
