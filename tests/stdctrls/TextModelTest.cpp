@@ -1,7 +1,9 @@
 // The edit text model and its row layout, as pure logic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "platform/controls/stdctrls/TextLayout.h"
 
@@ -93,6 +95,16 @@ TEST(EditText, CachedLineStartsMatchAFreshCountAfterRandomEdits) {
         for (int l = 0; l < line; ++l)
             expected += t.LineLength(l) + 2;
         ASSERT_EQ(t.LineStart(line), expected) << "step " << step;
+        // Positions from the kept starts equal those counted from the first byte.
+        const int index = static_cast<int>(rng() % (model.size() + 1));
+        const TTextPos pos = t.PosOf(index);
+        const int length = t.LineLength(line);
+        t.SetLiteral(true);
+        ASSERT_EQ(t.PosOf(index), pos) << "step " << step;
+        ASSERT_EQ(t.LineCount(), static_cast<int>(std::count(model.begin(), model.end(), '\n')) + 1);
+        ASSERT_EQ(t.LineStart(line), expected);
+        ASSERT_EQ(t.LineLength(line), length);
+        t.SetLiteral(false);
     }
 }
 
@@ -189,3 +201,134 @@ TEST(TextLayout, FollowsEditsAndKeepsTheWidestRow) {
 }
 
 }  // namespace
+
+// ---- kept structures against the literal computation --------------------------------------
+
+// The partition's lazily shifted starts against a plain vector of starts.
+TEST(Partition, LazyShiftsMatchPlainStartsAfterRandomChanges) {
+    std::mt19937 rng(11);
+    TPartition p;
+    std::vector<int> model{0};
+    for (int step = 0; step < 5000; ++step) {
+        const int n = static_cast<int>(model.size());
+        const int part = static_cast<int>(rng() % static_cast<unsigned>(n));
+        switch (rng() % 4) {
+        case 0: {   // a part grows or shrinks (never below its next start)
+            const int next = part + 1 < n ? model[static_cast<size_t>(part) + 1] : model.back() + 50;
+            const int delta = static_cast<int>(rng() % 9) - static_cast<int>(std::min(4, next - model[static_cast<size_t>(part)] - 1));
+            p.Shift(part, delta);
+            for (int i = part + 1; i < n; ++i)
+                model[static_cast<size_t>(i)] += delta;
+            break;
+        }
+        case 1: {   // new parts after `part`
+            const int at = part + 1;
+            const int lo = model[static_cast<size_t>(part)];
+            const int hi = at < n ? model[static_cast<size_t>(at)] : lo + 20;
+            std::vector<int> starts;
+            for (int s = lo + 1; s < hi && starts.size() < rng() % 4; s += 1 + static_cast<int>(rng() % 3))
+                starts.push_back(s);
+            p.InsertParts(at, starts);
+            model.insert(model.begin() + at, starts.begin(), starts.end());
+            break;
+        }
+        case 2:
+            if (n > 1) {
+                const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(n - 1));
+                const int k = std::min(n - at, 1 + static_cast<int>(rng() % 3));
+                p.RemoveParts(at, k);
+                model.erase(model.begin() + at, model.begin() + at + k);
+            }
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(p.Count(), static_cast<int>(model.size())) << "step " << step;
+        const int probe = static_cast<int>(rng() % model.size());
+        ASSERT_EQ(p.Start(probe), model[static_cast<size_t>(probe)]) << "step " << step;
+        const int pos = model[static_cast<size_t>(probe)] + static_cast<int>(rng() % 3) - 1;
+        const int expected = static_cast<int>(std::upper_bound(model.begin(), model.end(), pos) - model.begin()) - 1;
+        ASSERT_EQ(p.PartOf(pos), std::max(expected, 0)) << "step " << step;
+    }
+    for (int i = 0; i < p.Count(); ++i)
+        ASSERT_EQ(p.Start(i), model[static_cast<size_t>(i)]) << i;
+}
+
+// Random text for layouts: words, blank runs, tabs, and lines long enough to carry x marks.
+std::string RandomPiece(std::mt19937& rng) {
+    static const char* const pieces[] = {"a", "word ", "  ", "\t", "\r\n", "xx\r\nyy", "\n", "\r",
+                                         "long_identifier_without_blanks", "          ", "i", "WW"};
+    std::string s;
+    const int count = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < count; ++i)
+        s += pieces[rng() % std::size(pieces)];
+    if (rng() % 12 == 0)
+        s += std::string(200 + rng() % 400, "ab c\t"[rng() % 5]);
+    return s;
+}
+
+// Every row, width and pixel position of a layout that keeps what it measured equals what a
+// layout computing everything afresh gives, after any edit, wrap width and metrics change.
+TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
+    std::mt19937 rng(5);
+    TEditText text(true);
+    TTextLayout kept(text);
+    TTextLayout literal(text);
+    literal.SetLiteral(true);
+    TCharMetrics m = TenPixels();
+    for (int c = 0; c < 256; ++c)
+        m.Advance[static_cast<size_t>(c)] = 3 + c % 7;
+    kept.SetMetrics(m);
+    literal.SetMetrics(m);
+    for (int step = 0; step < 1500; ++step) {
+        const int choice = static_cast<int>(rng() % 40);
+        if (choice == 0) {
+            const int width = rng() % 3 == 0 ? 0 : 20 + static_cast<int>(rng() % 200);
+            kept.SetWrapWidth(width);
+            literal.SetWrapWidth(width);
+        } else if (choice == 1) {
+            m.TabWidth = 8 + static_cast<int>(rng() % 40);
+            m.Advance[' '] = 1 + static_cast<int>(rng() % 9);
+            kept.SetMetrics(m);
+            literal.SetMetrics(m);
+        } else {
+            const int length = text.Length();
+            int start = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+            if (rng() % 4 == 0)   // edits near the end of long lines and at mark columns
+                start = text.LineStart(text.PosOf(start).Line) + 256 * static_cast<int>(rng() % 3);
+            int count = rng() % 3 == 0 ? static_cast<int>(rng() % 40) : static_cast<int>(rng() % 3);
+            if (length > 5000)
+                count = 800;   // keep the text small enough for the literal layout
+            const std::string piece = rng() % 3 == 0 ? std::string() : RandomPiece(rng);
+            const TTextChange change = text.Replace(start, count, piece);
+            kept.TextChanged(change);
+            literal.TextChanged(change);
+        }
+        // Ask the kept layout only now and then, so that some changes arrive while it is cold.
+        if (rng() % 3 != 0)
+            continue;
+        const int line = static_cast<int>(rng() % static_cast<unsigned>(text.LineCount()));
+        ASSERT_EQ(kept.RowCount(), literal.RowCount()) << "step " << step;
+        ASSERT_EQ(kept.MaxRowWidth(), literal.MaxRowWidth()) << "step " << step;
+        ASSERT_EQ(kept.FirstRowOfLine(line), literal.FirstRowOfLine(line)) << "step " << step;
+        for (int probe = 0; probe < 6; ++probe) {
+            const int index = static_cast<int>(rng() % static_cast<unsigned>(text.Length() + 1));
+            const bool atEnd = rng() % 2 == 0;
+            const int row = kept.RowOfIndex(index, atEnd);
+            ASSERT_EQ(row, literal.RowOfIndex(index, atEnd)) << "step " << step;
+            const TTextRow a = kept.Row(row), b = literal.Row(row);
+            ASSERT_EQ(std::tie(a.Line, a.StartCol, a.EndCol, a.LastOfLine), std::tie(b.Line, b.StartCol, b.EndCol, b.LastOfLine))
+                << "step " << step;
+            ASSERT_EQ(kept.XOfIndex(row, index), literal.XOfIndex(row, index)) << "step " << step;
+            const int x = static_cast<int>(rng() % 3000) - 10;
+            bool endA = false, endB = false;
+            ASSERT_EQ(kept.IndexAtX(row, x, &endA), literal.IndexAtX(row, x, &endB)) << "step " << step << " x " << x;
+            ASSERT_EQ(endA, endB) << "step " << step;
+            // Skipping to a kept column gives the x the walk from the row start gives there.
+            int skipX = 0;
+            const int col = kept.SkipTo(row, x, skipX);
+            ASSERT_LE(skipX, std::max(x, 0)) << "step " << step;
+            ASSERT_EQ(skipX, literal.XOfIndex(row, text.LineStart(a.Line) + col)) << "step " << step;
+        }
+    }
+}

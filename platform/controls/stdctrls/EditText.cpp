@@ -44,25 +44,33 @@ int TEditText::LineCount() const {
 }
 
 int TEditText::LiteralLineStart(int line) const {
-    int i = 0;
-    for (int l = 0; l < line; ++l) {
-        while (FBytes[i] != '\n')
-            ++i;
-        ++i;
-    }
-    return i;
+    int start = 0;
+    for (int i = 0, l = 0; FMultiLine && l < line && i < Length(); ++i)
+        if (FBytes[i] == '\n') {
+            start = i + 1;
+            ++l;
+        }
+    return start;
 }
 
 int TEditText::LineStart(int line) const {
-    line = std::clamp(line, 0, LineCount() - 1);
-    return FLiteral ? LiteralLineStart(line) : FStarts.Start(line);
+    if (FLiteral)
+        return LiteralLineStart(line);
+    return FStarts.Start(std::clamp(line, 0, LineCount() - 1));
 }
 
 int TEditText::LineLength(int line) const {
+    if (FLiteral) {
+        const int start = LiteralLineStart(line);
+        int end = start;
+        while (end < Length() && !(FMultiLine && FBytes[end] == '\r'))
+            ++end;
+        return end - start;
+    }
     const int count = LineCount();
     line = std::clamp(line, 0, count - 1);
-    const int end = line + 1 < count ? LineStart(line + 1) - 2 : Length();
-    return end - LineStart(line);
+    const int end = line + 1 < count ? FStarts.Start(line + 1) - 2 : Length();
+    return end - FStarts.Start(line);
 }
 
 AnsiString TEditText::Text() const {

@@ -74,6 +74,44 @@ void TMemoStrings::SetText(std::string_view text) {
     Changed();
 }
 
+void TMemoStrings::Assign(TPersistent* source) {
+    auto* strings = dynamic_cast<TStrings*>(source);
+    if (!strings || strings == this) {
+        TStrings::Assign(source);
+        return;
+    }
+    // Adding to an emptied memo appends each line and its line break to the text, so the
+    // lines joined that way go in at once.
+    AnsiString text;
+    auto* list = dynamic_cast<TStringList*>(strings);
+    const int n = strings->Count();
+    if (list) {
+        size_t bytes = 0;
+        for (const AnsiString& s : list->Items())
+            bytes += s.size() + 2;
+        text.reserve(bytes);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (list)
+            text += list->At(i);
+        else
+            text += strings->Get(i);
+        text += "\r\n";
+    }
+    BeginUpdate();
+    try {
+        Clear();
+        if (!text.empty()) {
+            FMemo->ReplaceLines(0, 0, text);
+            Changed();
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
 void TMemoStrings::Changed() {
     TStrings::Changed();
     // Changes made inside BeginUpdate/EndUpdate reach the memo's OnChange once, at the end.

@@ -192,6 +192,12 @@ protected:
     void EnsureLayout();
     TTextLayout& Layout() { EnsureLayout(); return FLayout; }
     void LayoutChanged();                       // wrapping, font or size changed
+    // For differential tests: line starts, rows, widths and pixel positions computed afresh from
+    // the first line on every use instead of kept.
+    void SetLiteralComputation(bool on) {
+        FBuffer.SetLiteral(on);
+        FLayout.SetLiteral(on);
+    }
     // Descendants that keep positions of their own (bookmarks) follow the text here.
     virtual void DoTextChanged(const TTextChange& change);
     void StopMouseSelecting();
@@ -279,6 +285,9 @@ public:
     void Delete(int index) override;
     void Clear() override;
     void SetText(std::string_view text) override;
+    // Copies another list's lines: the same text, caret and view as adding them one by one,
+    // in one change of the memo's text.
+    void Assign(TPersistent* source) override;
 protected:
     void Changed() override;
 private:
