@@ -47,7 +47,7 @@ public:
         FSize -= n;
     }
     void Clear() {
-        FData.clear();
+        std::vector<T>().swap(FData);
         FGapStart = FGapLength = FSize = 0;
     }
     // Makes room for `n` elements at `pos`: the gap moves there and grows if it must. The next
