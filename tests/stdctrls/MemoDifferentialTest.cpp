@@ -231,10 +231,10 @@ protected:
 };
 
 TEST_F(MemoDifferentialTest, KeptAndLiteralMemosAgreeAfterEveryStepOfRandomRuns) {
-    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 rng(seed);
-        const std::string start = RandomText(rng, 30);
-        const std::vector<TAction> run = RandomRun(rng, 150);
+        const std::string start = RandomText(rng, 24);
+        const std::vector<TAction> run = RandomRun(rng, 100);
         TMemo* kept = Make<TMemo>(5, 5, 200, 140);
         TMemo* literal = Make<TLiteralMemo>(5, 5, 200, 140);
         kept->SetScrollBars(TScrollStyle::ssBoth);

@@ -11,6 +11,8 @@ namespace {
 // Where the lines of `text` after its first one start (offsets once every break is CR LF), and
 // whether it holds a lone CR or LF that must become CR LF.
 bool FindBreaks(std::string_view text, std::vector<int>& starts) {
+    if (text.empty())
+        return true;
     const char* p = text.data();
     const size_t n = text.size();
     for (const void* cr = std::memchr(p, '\r', n); cr; ) {
