@@ -5,7 +5,8 @@
 // pop-ups), presentation through the window surface, keys to virtual-key codes (letters and
 // digits from keycodes, punctuation from scancodes), AltGr as Ctrl+Alt, text input to WM_CHAR
 // bytes, control characters from key-downs, mouse, wheel, activation, close, expose, moves, the
-// clipboard, system cursors, the wait for input bounded by the next timer.
+// clipboard (read through Xlib where SDL runs on X11, so that texts sent incrementally arrive),
+// system cursors, the wait for input bounded by the next timer.
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/backends/sdl/X11Clipboard.h"
 #include "platform/base/CodePage.h"
 #include "platform/win/Input.h"
 
@@ -119,6 +121,7 @@ public:
 
     ~TSdlBackend() override {
         if (GetBackend() == this) SetBackend(nullptr);
+        FX11.reset();   // before SDL closes the display
         for (auto& [wnd, win] : FWindows) SDL_DestroyWindow(win);
         for (auto& [code, cursor] : FCursors) SDL_FreeCursor(cursor);
         SDL_Quit();
@@ -141,6 +144,7 @@ public:
         }
         FWindows[top] = win;
         FById[SDL_GetWindowID(win)] = top;
+        if (!FX11) FX11 = TX11Clipboard::ForWindow(win);
     }
 
     void NativeDestroy(HWND top) override {
@@ -227,9 +231,22 @@ public:
         if (it->second) SDL_SetCursor(it->second);
     }
 
-    void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(Cp1252ToUtf8(text).c_str()); }
+    // SDL owns the selection and serves it, in one piece or incrementally, at any size.
+    void SetClipboardText(const std::string& text) override {
+        SDL_SetClipboardText(Cp1252ToUtf8(text).c_str());
+        FOwnText = text;
+        FOwnOwner = FX11 ? FX11->Owner() : 0;
+    }
 
     std::string GetClipboardText() override {
+        if (FX11) {
+            const unsigned long owner = FX11->Owner();
+            if (owner == 0) return {};
+            // Our own selection is served by SDL's event loop, which waits while we read: take it as set.
+            if (owner == FOwnOwner) return FOwnText;
+            std::optional<std::string> utf8 = FX11->ReadText();
+            return utf8 ? Utf8ToCp1252(*utf8) : std::string();
+        }
         char* utf8 = SDL_GetClipboardText();
         if (!utf8) return {};
         std::string text = Utf8ToCp1252(utf8);
@@ -237,7 +254,14 @@ public:
         return text;
     }
 
-    bool HasClipboardText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+    bool HasClipboardText() override {
+        if (FX11) {
+            const unsigned long owner = FX11->Owner();
+            if (owner == 0) return false;
+            return owner == FOwnOwner ? !FOwnText.empty() : FX11->OffersText();
+        }
+        return SDL_HasClipboardText() == SDL_TRUE;
+    }
     uint32_t NowMs() override { return SDL_GetTicks(); }
 
     bool PumpInput(int timeoutMs) override {
@@ -259,6 +283,9 @@ private:
     HWND FMouseOver = nullptr;
     bool FAltGrCtrl = false;   // VK_CONTROL held on behalf of AltGr
     bool FQuit = false;
+    std::unique_ptr<TX11Clipboard> FX11;   // with the first window, when SDL runs on X11
+    std::string FOwnText;                  // the last text we put on the clipboard
+    unsigned long FOwnOwner = 0;           // the X window that owned the selection after that
 
     SDL_Window* Find(HWND top) {
         auto it = FWindows.find(top);
