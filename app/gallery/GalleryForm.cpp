@@ -33,6 +33,18 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
     EnterLabel = FieldOf<TLabel>(this, "EnterLabel");
     ClickLabel = FieldOf<TLabel>(this, "ClickLabel");
     TimerLabel = FieldOf<TLabel>(this, "TimerLabel");
+    ColorMemo1 = FieldOf<TKivColorMemo>(this, "ColorMemo1");
+    KivColor1 = FieldOf<TKivColor>(this, "KivColor1");
+    // The control publishes no text, keywords or fonts: it takes the memo's, so that the two
+    // show the same sample in the same styles.
+    KivColor1->AssignLines(*ColorMemo1->Lines());
+    KivColor1->AssignKeyWords(*ColorMemo1->KeyWords());
+    KivColor1->CommentFont()->Assign(ColorMemo1->KommentarFont());
+    KivColor1->StandardFont()->Assign(ColorMemo1->StandardFont());
+    KivColor1->KeywordFont()->Assign(ColorMemo1->KeywordFont());
+    KivColor1->StringFont()->Assign(ColorMemo1->StringFont());
+    KivColor1->IntegerFont()->Assign(ColorMemo1->INtegerFont());
+    KivColor1->SymbolFont()->Assign(ColorMemo1->SymboFont());
 }
 
 TGalleryForm::~TGalleryForm() = default;

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "components/designer/KivEditor.h"
+#include "components/highlight/KivColor.h"
+#include "components/highlight/KivColorMemo.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/stdctrls/StdCtrls.h"
 
@@ -20,6 +22,9 @@ public:
     TLabel* EnterLabel = nullptr;
     TLabel* ClickLabel = nullptr;
     TLabel* TimerLabel = nullptr;
+    // The two highlighters side by side; the control takes the memo's text, keywords and fonts.
+    TKivColorMemo* ColorMemo1 = nullptr;
+    TKivColor* KivColor1 = nullptr;
 
     void KivEditor1ObjectEnter(TObject* Sender, int32_t Objekt);
     void KivEditor1ObjectClick(TObject* Sender, int32_t Objekt);

@@ -5,6 +5,7 @@
 
 #include "app/gallery/GalleryForm.h"
 #include "components/designer/DesignerClasses.h"
+#include "components/highlight/HighlightClasses.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
@@ -19,6 +20,7 @@ int main() {
         RegisterControlClasses();
         RegisterStdCtrlClasses();
         RegisterDesignerClasses();
+        RegisterHighlightClasses();
         Application->Initialize();
         TGalleryForm* form = nullptr;
         Application->CreateForm(form);

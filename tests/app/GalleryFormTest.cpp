@@ -8,6 +8,7 @@
 
 #include "app/gallery/GalleryForm.h"
 #include "components/designer/DesignerClasses.h"
+#include "components/highlight/HighlightClasses.h"
 #include "platform/classes/Stream.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
@@ -21,6 +22,7 @@ protected:
         RegisterControlClasses();
         RegisterStdCtrlClasses();
         RegisterDesignerClasses();
+        RegisterHighlightClasses();
         Form = std::make_unique<TGalleryForm>(nullptr);
         Form->Show();
         DispatchPendingMessages();
@@ -90,4 +92,66 @@ TEST_F(GalleryFormTest, ElementBlockIsWhatTheElementListWrites) {
     list->SaveObjects(written);
     const std::vector<uint8_t> stored = StoredBlock(GalleryFormDescription(), "Controls.UnterKomponenten");
     EXPECT_EQ(stored, written.Data());
+}
+
+TEST_F(GalleryFormTest, TheTwoHighlightersShowOneSampleSideBySideInTheSameStyles) {
+    TKivColorMemo* memo = Form->ColorMemo1;
+    TKivColor* kiv = Form->KivColor1;
+    ASSERT_TRUE(memo && kiv);
+    EXPECT_EQ(memo->BoundsRect(), Bounds(8, 290, 480, 260));
+    EXPECT_EQ(kiv->BoundsRect(), Bounds(504, 290, 480, 260));
+    EXPECT_TRUE(memo->Visible() && kiv->Visible() && memo->Highlighing());
+
+    // A Pascal sample of comments of both kinds, strings, numbers and keywords.
+    const AnsiString text = memo->Text();
+    EXPECT_GE(memo->Lines()->Count(), 40);
+    for (const char* piece : {"{ ", "(* ", "// ", "it''s", "$FF", "42", "begin", "procedure"})
+        EXPECT_NE(text.find(piece), AnsiString::npos) << piece;
+    const char* const reserved[] = {"begin", "end", "var", "const", "type", "procedure", "function", "if", "then",
+                                    "else", "while", "do", "for", "to", "repeat", "until", "case", "of", "record",
+                                    "array", "string", "program", "unit", "uses", "interface", "implementation",
+                                    "and", "or", "not", "div", "mod", "nil"};
+    ASSERT_EQ(memo->KeyWords()->Count(), static_cast<int>(std::size(reserved)));
+    for (int i = 0; i < memo->KeyWords()->Count(); ++i) EXPECT_EQ(memo->KeyWords()->Get(i), reserved[i]);
+
+    const struct {
+        TFont* memoFont;
+        TFont* kivFont;
+        TColor color;
+        TFontStyles style;
+    } fonts[] = {
+        {memo->KeywordFont(), kiv->KeywordFont(), clRed, fsBold},
+        {memo->KommentarFont(), kiv->CommentFont(), clGray, fsItalic},
+        {memo->INtegerFont(), kiv->IntegerFont(), clBlue, 0},
+        {memo->StandardFont(), kiv->StandardFont(), clBlack, 0},
+        {memo->StringFont(), kiv->StringFont(), clBlack, 0},
+        {memo->SymboFont(), kiv->SymbolFont(), clBlack, 0},
+    };
+    for (const auto& f : fonts) {
+        for (TFont* font : {f.memoFont, f.kivFont}) {
+            EXPECT_EQ(font->Name(), "Courier New");
+            EXPECT_EQ(font->Height(), -12);
+            EXPECT_EQ(font->Color(), f.color);
+            EXPECT_EQ(font->Style(), f.style);
+        }
+    }
+    EXPECT_EQ(memo->Font()->Name(), "Courier New");
+    EXPECT_EQ(memo->Font()->Height(), -12);
+
+    ASSERT_EQ(kiv->Lines()->Count(), memo->Lines()->Count());
+    for (int i = 0; i < kiv->Lines()->Count(); ++i) EXPECT_EQ(kiv->Lines()->Get(i), memo->Lines()->Get(i)) << i;
+    for (const char* word : reserved) EXPECT_TRUE(kiv->Syntax().IsKeyword(word)) << word;
+
+    // Both show the first word, "program", in the keyword's red.
+    TSurface* surface = GetWindowSurface(Form->Handle());
+    for (TWinControl* c : {static_cast<TWinControl*>(memo), static_cast<TWinControl*>(kiv)}) {
+        const TPoint origin = c->ClientToScreen(Point(1, 1));
+        int red = 0;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 7 * 7; ++x) {
+                const uint32_t rgb = surface->PixelRGB(origin.X - Form->Left() + x, origin.Y - Form->Top() + y);
+                red += (rgb >> 16) == 0xFF && (rgb & 0xFF00) < 0x8000;
+            }
+        EXPECT_GT(red, 40) << c->Name();
+    }
 }
