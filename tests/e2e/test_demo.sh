@@ -5,50 +5,16 @@
 # shellcheck disable=SC2046  # $(cells ...) gives a rectangle's four numbers as four words
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+name=test_demo
 build=${1:-build}
 demo="$build/bin/kivdemo"
 if [ ! -x "$demo" ]; then echo "test_demo: $demo is missing; build it first" >&2; exit 1; fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/screen.sh
+. tests/e2e/screen.sh
 
-fail() {
-  echo "test_demo: FAILED: $*" >&2
-  if [ -f "$work/Xvfb_screen0" ]; then
-    convert "xwd:$work/Xvfb_screen0" "$build/test_demo_failure.png" 2>/dev/null &&
-      echo "test_demo: screen saved as $build/test_demo_failure.png" >&2
-  fi
-  [ -f "$work/demo.log" ] && sed 's/^/kivdemo: /' "$work/demo.log" >&2
-  exit 1
-}
-
-# Repeats a command until it succeeds or the given number of seconds has passed.
-poll() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
-
-# A display number of our own, derived from the process id.
-display=$((100 + $$ % 400))
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-poll 20 timeout 5 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-timeout 10 setxkbmap -layout us -variant altgr-intl || fail "setxkbmap"
-
-"$demo" >"$work/demo.log" 2>&1 &
+start_xvfb 1024x768x24
+"$demo" >"$work/program.log" 2>&1 &
 pids+=($!)
 win=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1) || fail "no window named Form1"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
@@ -57,27 +23,6 @@ wx=$X wy=$Y
 if [ "$WIDTH" != 688 ] || [ "$HEIGHT" != 453 ]; then fail "client area is ${WIDTH}x${HEIGHT}, not 688x453"; fi
 # Without a window manager the window stands where the form says.
 if [ "$wx" != 192 ] || [ "$wy" != 107 ]; then fail "window at $wx,$wy, not 192,107"; fi
-
-# Pixels of a screen rectangle as "R G B" lines (0..255), read from Xvfb's frame buffer file.
-pixels() { timeout 10 convert "xwd:$work/Xvfb_screen0" -crop "$3x$4+$1+$2" +repage -depth 8 txt:- |
-  awk 'NR > 1 { s = $2; gsub(/[()]/, "", s); split(s, c, ","); print c[1] + 0, c[2] + 0, c[3] + 0 }'; }
-# Counts the pixels of a rectangle by colour family: red, blue, grey (mid grey), dark (near black).
-census() { pixels "$@" | awk '
-  { r = $1; g = $2; b = $3 }
-  r > 200 && g < 140 && b < 140 { red++ }
-  b > 200 && r < 140 && g < 140 { blue++ }
-  (r - g) * (r - g) < 64 && (g - b) * (g - b) < 64 && r >= 100 && r <= 170 { grey++ }
-  r < 70 && g < 70 && b < 70 { dark++ }
-  END { printf "red=%d blue=%d grey=%d dark=%d\n", red, blue, grey, dark }'; }
-count() { census "$2" "$3" "$4" "$5" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
-has() { [ "$(count "$@")" -gt 0 ]; }
-hasnt() { [ "$(count "$@")" -eq 0 ]; }
-clipboard_is() { [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
-pixel_is() { [ "$(pixels "$1" "$2" 1 1)" = "$3" ]; }
-
-click() { timeout 10 xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1; }
-key() { timeout 10 xdotool key --delay 40 "$@"; }
-type_text() { timeout 60 xdotool type --delay 40 "$1"; }
 
 # Geometry of the highlighting control (at 0, 0 on the form): a 2 pixel bevel, then text lines
 # 14 pixels high starting 1 pixel down, in cells 7 pixels wide starting 1 pixel in.

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# End-to-end test of the gallery: under its own Xvfb, a person looks at the two highlighters side
+# by side, types a keyword into the highlighting memo, checks its colour on screen with none of
+# the memo's own black text showing through, undoes it with Ctrl+Z and reads the text back through
+# the X clipboard. Usage: test_gallery.sh BUILD_DIR
+# shellcheck disable=SC2046  # $(cells ...) gives a rectangle's four numbers as four words
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+name=test_gallery
+build=${1:-build}
+gallery="$build/bin/kivgallery"
+if [ ! -x "$gallery" ]; then echo "$name: $gallery is missing; build it first" >&2; exit 1; fi
+# shellcheck source=tests/e2e/screen.sh
+. tests/e2e/screen.sh
+
+start_xvfb 1280x800x24
+"$gallery" >"$work/program.log" 2>&1 &
+pids+=($!)
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kiv gallery$' | head -n 1) || fail "no window named 'Kiv gallery'"
+timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
+wx=$X wy=$Y
+if [ "$WIDTH" != 1000 ] || [ "$HEIGHT" != 560 ]; then fail "client area is ${WIDTH}x${HEIGHT}, not 1000x560"; fi
+
+# Text cells of the memo ColorMemo1 (at 8, 290) and of the control KivColor1 (at 504, 290): a
+# 2 pixel border, then lines 14 pixels high from 1 pixel down, cells 7 pixels wide from 1 pixel in.
+# The rectangle of columns [from, to) of a text line, in screen coordinates.
+memo_cells() { echo "$((wx + 8 + 3 + 7 * $1)) $((wy + 290 + 3 + 14 * $3)) $((7 * ($2 - $1))) 14"; }
+kiv_cells() { echo "$((wx + 504 + 3 + 7 * $1)) $((wy + 290 + 3 + 14 * $3)) $((7 * ($2 - $1))) 14"; }
+
+# 1. Both show the sample's first word, "program", as a keyword, and its comment in grey.
+poll 10 has red $(memo_cells 0 7 0) || fail "the memo does not show 'program' in red"
+hasnt dark $(memo_cells 0 7 0) || fail "black text shows through the memo's keyword"
+has red $(kiv_cells 0 7 0) || fail "the control does not show 'program' in red"
+has grey $(memo_cells 0 20 1) || fail "the memo's comment on line 2 is not grey"
+has grey $(kiv_cells 0 20 1) || fail "the control's comment on line 2 is not grey"
+
+# 2. The text as it stands, read through the clipboard.
+click $((8 + 200)) $((290 + 3 + 14 * 5 + 7))
+key ctrl+a ctrl+c
+clipboard_filled() { [ -n "$(clipboard)" ]; }
+poll 10 clipboard_filled || fail "Ctrl+C in the memo gave no text"
+before=$(clipboard)
+[ "$(printf '%s\n' "$before" | head -n 1 | tr -d '\r')" = "program Gallery;" ] || fail "the memo's text starts with '$(printf '%s\n' "$before" | head -n 1)'"
+[ "$(printf '%s\n' "$before" | wc -l)" -ge 40 ] || fail "the sample has fewer than 40 lines"
+
+# 3. A keyword typed at the start of the first line turns red, with no black showing through,
+#    and the word it pushed along keeps its colour.
+# (The caret goes to the end of the line first: its black bar is no text of the memo's.)
+key ctrl+Home
+type_text "while "
+key End
+poll 10 has red $(memo_cells 0 5 0) || fail "the typed keyword 'while' is not red"
+hasnt dark $(memo_cells 0 5 0) || fail "black text shows through the typed keyword"
+has red $(memo_cells 6 13 0) || fail "'program' is no longer red after the typed keyword"
+hasnt dark $(memo_cells 6 13 0) || fail "black text shows through 'program' after typing"
+
+# 4. Ctrl+Z takes the typing back: the text read through the clipboard is what it was.
+key ctrl+z End
+poll 10 hasnt red $(memo_cells 7 13 0) || fail "the screen still shows the typed keyword after Ctrl+Z"
+has red $(memo_cells 0 7 0) || fail "'program' is not red at its place again after Ctrl+Z"
+hasnt dark $(memo_cells 0 7 0) || fail "black text shows through 'program' after Ctrl+Z"
+key ctrl+a ctrl+c
+poll 10 clipboard_is "$before" || fail "after Ctrl+Z the text differs: '$(clipboard | head -n 2)'"
+
+# A picture for people to look at, with the selection gone.
+key ctrl+Home
+timeout 10 import -window "$win" "$build/$name.png" 2>/dev/null || true
+echo "$name: ok"
