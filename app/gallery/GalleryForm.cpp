@@ -28,11 +28,19 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
     PublishMethod<TGalleryForm, TNotifyEvent>("KivEditor1Timer", [](TGalleryForm* f) -> TNotifyEvent {
         return [f](TObject* s) { f->KivEditor1Timer(s); };
     });
+    PublishMethod<TGalleryForm, TKivObjectEnter>("ValueList1ObjectEnter", [](TGalleryForm* f) -> TKivObjectEnter {
+        return [f](TObject* s, int32_t i) { f->ValueList1ObjectEnter(s, i); };
+    });
+    PublishMethod<TGalleryForm, TKivObjectLeave>("ValueList1ObjectLeave", [](TGalleryForm* f) -> TKivObjectLeave {
+        return [f](TObject* s, int32_t i, AnsiString& n, const AnsiString& o, bool& l) {
+            f->ValueList1ObjectLeave(s, i, n, o, l);
+        };
+    });
+    PublishMethod<TGalleryForm, TKivObjectComplexEdit>(
+        "ValueList1ObjectComplexEdit", [](TGalleryForm* f) -> TKivObjectComplexEdit {
+            return [f](TObject* s, int32_t i, AnsiString& n) { f->ValueList1ObjectComplexEdit(s, i, n); };
+        });
     InitInheritedComponent(GalleryFormDescription());
-    KivEditor1 = FieldOf<TKivEditor>(this, "KivEditor1");
-    EnterLabel = FieldOf<TLabel>(this, "EnterLabel");
-    ClickLabel = FieldOf<TLabel>(this, "ClickLabel");
-    TimerLabel = FieldOf<TLabel>(this, "TimerLabel");
     ColorMemo1 = FieldOf<TKivColorMemo>(this, "ColorMemo1");
     KivColor1 = FieldOf<TKivColor>(this, "KivColor1");
     // The control publishes no text, keywords or fonts: it takes the memo's, so that the two
@@ -48,6 +56,46 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TGalleryForm::~TGalleryForm() = default;
+
+// The form's own step comes first among the components read: the fields and the value list's
+// entries are in place before any window is made (the designer's Loaded makes them all).
+void TGalleryForm::Loaded() {
+    KivEditor1 = FieldOf<TKivEditor>(this, "KivEditor1");
+    EnterLabel = FieldOf<TLabel>(this, "EnterLabel");
+    ClickLabel = FieldOf<TLabel>(this, "ClickLabel");
+    TimerLabel = FieldOf<TLabel>(this, "TimerLabel");
+    ValueList1 = FieldOf<TKivValueList>(this, "ValueList1");
+    ValueListLabel = FieldOf<TLabel>(this, "ValueListLabel");
+    FillValueList();
+    TForm::Loaded();
+}
+
+// The value list's first resize, when its window is made, shows these entries.
+void TGalleryForm::FillValueList() {
+    auto entry = [](const char* name, TkivValueFlags flags, const char* value) {
+        TkivValue v;
+        v.Name = name;
+        v.Flags = flags;
+        v.Value = value;
+        return v;
+    };
+    TkivValueArray& items = ValueList1->Values()->Items;
+    items = {entry("Name", vfText, "Kiv"),
+             entry("Count", vfInteger, "7"),
+             entry("Ratio", vfFloat, "2.5"),
+             entry("Visible", vfBoolean, "true"),
+             entry("Colour", vfChoice | vfText, "red"),
+             entry("Font", vfComplex, "Courier New"),
+             entry("Position", vfGroup, ""),
+             entry("X", vfChild | vfInteger, "10"),
+             entry("Y", vfChild | vfInteger, "20"),
+             entry("Fixed", 0, "read only"),
+             entry("Both", vfText | vfInteger, "5")};
+    items[4].Options = {"red", "green", "blue"};
+    items[6].Expanded = true;
+    items[7].Parent = 6;
+    items[8].Parent = 6;
+}
 
 std::string TGalleryForm::ElementName(int32_t index) const {
     const TKivControl* element = KivEditor1 ? KivEditor1->Controls()->Objects(index) : nullptr;
@@ -68,4 +116,26 @@ void TGalleryForm::KivEditor1ObjectClick(TObject*, int32_t Objekt) {
 void TGalleryForm::KivEditor1Timer(TObject*) {
     ++FTicks;
     TimerLabel->SetCaption("OnTimer: " + IntToStr(FTicks) + " ticks");
+}
+
+void TGalleryForm::ShowValueListEvents() {
+    ValueListLabel->SetCaption("OnObjectEnter: " + FLastEnter + "   OnObjectLeave: " + FLastLeave);
+}
+
+void TGalleryForm::ValueList1ObjectEnter(TObject*, int32_t index) {
+    FLastEnter = IntToStr(index);
+    ShowValueListEvents();
+}
+
+void TGalleryForm::ValueList1ObjectLeave(TObject*, int32_t index, AnsiString& New, const AnsiString& Old, bool&) {
+    FLastLeave = IntToStr(index) + ", '" + Old + "' -> '" + New + "'";
+    ShowValueListEvents();
+}
+
+// The font entry is the application's to edit: the button switches it between two faces. The
+// entry has no value kind of its own, so the new face is stored here as well as shown.
+void TGalleryForm::ValueList1ObjectComplexEdit(TObject*, int32_t index, AnsiString& New) {
+    New = New == "Courier New" ? "MS Sans Serif" : "Courier New";
+    TkivValueArray& items = ValueList1->Values()->Items;
+    if (index >= 0 && static_cast<size_t>(index) < items.size()) items[static_cast<size_t>(index)].Value = New;
 }

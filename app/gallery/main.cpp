@@ -6,6 +6,7 @@
 #include "app/gallery/GalleryForm.h"
 #include "components/designer/DesignerClasses.h"
 #include "components/highlight/HighlightClasses.h"
+#include "components/valuelist/ValueListClasses.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
@@ -21,6 +22,7 @@ int main() {
         RegisterStdCtrlClasses();
         RegisterDesignerClasses();
         RegisterHighlightClasses();
+        RegisterValueListClasses();
         Application->Initialize();
         TGalleryForm* form = nullptr;
         Application->CreateForm(form);

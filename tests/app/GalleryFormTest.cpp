@@ -9,6 +9,8 @@
 #include "app/gallery/GalleryForm.h"
 #include "components/designer/DesignerClasses.h"
 #include "components/highlight/HighlightClasses.h"
+#include "components/valuelist/ValueListClasses.h"
+#include "platform/base/FormatSettings.h"
 #include "platform/classes/Stream.h"
 #include "platform/controls/ControlClasses.h"
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
@@ -23,6 +25,7 @@ protected:
         RegisterStdCtrlClasses();
         RegisterDesignerClasses();
         RegisterHighlightClasses();
+        RegisterValueListClasses();
         Form = std::make_unique<TGalleryForm>(nullptr);
         Form->Show();
         DispatchPendingMessages();
@@ -154,4 +157,66 @@ TEST_F(GalleryFormTest, TheTwoHighlightersShowOneSampleSideBySideInTheSameStyles
             }
         EXPECT_GT(red, 40) << c->Name();
     }
+}
+
+// The value list beside the designer, filled at start-up, its events reported in the label below.
+TEST_F(GalleryFormTest, TheValueListShowsItsEntriesAndReportsItsEvents) {
+    const char separator = DecimalSeparator();
+    SetDecimalSeparator('.');
+    struct TRestore {
+        char c;
+        ~TRestore() { SetDecimalSeparator(c); }
+    } restore{separator};
+    TKivValueList* list = Form->ValueList1;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->BoundsRect(), Bounds(600, 28, 260, 214));
+    EXPECT_EQ(list->Split(), 100);
+    const struct {
+        const char* name;
+        TkivValueFlags flags;
+        const char* value;
+    } entries[] = {
+        {"Name", vfText, "Kiv"},        {"Count", vfInteger, "7"},           {"Ratio", vfFloat, "2.5"},
+        {"Visible", vfBoolean, "true"}, {"Colour", vfChoice | vfText, "red"}, {"Font", vfComplex, "Courier New"},
+        {"Position", vfGroup, ""},      {"X", vfChild | vfInteger, "10"},     {"Y", vfChild | vfInteger, "20"},
+        {"Fixed", 0, "read only"},      {"Both", vfText | vfInteger, "5"},
+    };
+    const TkivValueArray& items = list->Values()->Items;
+    ASSERT_EQ(items.size(), std::size(entries));
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].Name.View(), entries[i].name) << i;
+        EXPECT_EQ(items[i].Flags, entries[i].flags) << i;
+        EXPECT_EQ(items[i].Value.View(), entries[i].value) << i;
+    }
+    ASSERT_EQ(items[4].Options.size(), 3u);
+    EXPECT_EQ(items[4].Options[2].View(), "blue");
+    EXPECT_TRUE(items[6].Expanded);
+    EXPECT_EQ(items[7].Parent, 6);
+    EXPECT_EQ(items[8].Parent, 6);
+
+    // The label lies between the value list and the bottom half of the form.
+    const TLabel* label = Form->ValueListLabel;
+    EXPECT_EQ(label->Left(), 600);
+    EXPECT_GT(label->Top(), list->Top() + list->Height());
+    EXPECT_LT(label->Top() + label->Height(), 290);
+    EXPECT_EQ(label->Caption(), "OnObjectEnter: 0   OnObjectLeave: -");
+
+    Backend.Advance(1000);
+    TestInput::Click(list, 40, 2 * 15 + 7);
+    TestInput::PressKey(VK_END);
+    TestInput::PressKey(VK_HOME, ssShift);
+    TestInput::Type("1e3");
+    TestInput::PressKey(VK_DOWN);
+    EXPECT_EQ(label->Caption(), "OnObjectEnter: 3   OnObjectLeave: 2, '2.5' -> '1000'");
+
+    // "..." on the font switches the face, and the entry keeps it.
+    Backend.Advance(1000);
+    TestInput::Click(list, 40, 5 * 15 + 7);
+    Backend.Advance(1000);
+    TestInput::Click(list->Button(), 6, 6);
+    EXPECT_EQ(list->Edit()->Text(), "MS Sans Serif");
+    TestInput::PressKey(VK_UP);
+    TestInput::PressKey(VK_DOWN);
+    EXPECT_EQ(list->Edit()->Text(), "MS Sans Serif");
+    EXPECT_EQ(items[5].Value.View(), "MS Sans Serif");
 }
