@@ -199,15 +199,19 @@ void TKivValueList::Paint() {
         canvas->Pen()->SetMode(TPenMode::pmCopy);
         canvas->Brush()->SetStyle(TBrushStyle::bsClear);
         const TkivValueArray& items = Items();
+        // A row draws from its top to its separator 15 pixels below. Rows wholly above or below
+        // the client area would be clipped away completely: they are counted, not drawn.
+        const int clientHeight = ClientHeight();
         int y = -FScrollPos;
         int row = -1;
         for (size_t i = 0; i < items.size(); ++i) {
             if (!IsVisibleEntry(items, i)) continue;
             const TkivValue& entry = items[i];
             ++row;
-            DrawRow(entry.Has(vfChild) ? 10 : 0, y, entry.Name.Str(), entry.Value.Str(), row == FRow);
+            const bool shown = FDrawEveryRow || (y + RowHeight >= 0 && y < clientHeight);
+            if (shown) DrawRow(entry.Has(vfChild) ? 10 : 0, y, entry.Name.Str(), entry.Value.Str(), row == FRow);
             y += RowHeight;
-            if (entry.Has(vfGroup)) canvas->TextOut(2, y - RowHeight, entry.Expanded ? "-" : "+");
+            if (shown && entry.Has(vfGroup)) canvas->TextOut(2, y - RowHeight, entry.Expanded ? "-" : "+");
         }
         canvas->Pen()->SetStyle(TPenStyle::psSolid);
         canvas->MoveTo(FSplit, 0);

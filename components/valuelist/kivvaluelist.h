@@ -64,6 +64,10 @@ protected:
     void Paint() override;
     void DrawRow(int indent, int y, const AnsiString& name, const AnsiString& value, bool selected);
 
+    // Paint skips the rows that lie wholly outside the client area; set, it draws every row and
+    // leaves the clipping to the canvas (the same picture, for comparing the two).
+    bool FDrawEveryRow = false;
+
 private:
     void WMVScroll(TMessage& msg);
     void WMLButtonDown(int x, int y);

@@ -2,6 +2,7 @@
 // clipping is the point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/valuelist/ValueListFixture.h"
@@ -91,23 +92,20 @@ TEST_F(ValueListPaintTest, RowsFrameSeparatorsMarkersAndTheSplitLine) {
     EXPECT_EQ(Paint(), expected);
 }
 
-TEST_F(ValueListPaintTest, ScrolledRowsAreDrawnOutsideTheClientAreaToo) {
+TEST_F(ValueListPaintTest, RowsOutsideTheClientAreaAreCountedNotDrawn) {
     std::vector<TkivValue> items;
     for (int i = 0; i < 30; ++i) items.push_back(Entry("n", vfText, ""));
     Start(items, 225, 204);
     SendMessage(List->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40), 0);
     const std::vector<std::string> drawing = Paint();
     ASSERT_FALSE(drawing.empty());
-    EXPECT_EQ(drawing.front(), "text 'n' 10,-40 in 0,-40-100,-25");
-    // Every row is drawn: 30 names, 29 separators and the frame of row 0.
-    int names = 0, separators = 0;
-    for (const std::string& d : drawing) {
-        names += d.rfind("text 'n'", 0) == 0;
-        separators += d.find("grey dotted") != std::string::npos;
-    }
-    EXPECT_EQ(names, 30);
-    EXPECT_EQ(separators, 29);
-    EXPECT_EQ(drawing[1], "line 1,-25-1,-40 grey");
+    // Row 1 ends with its separator at -10: nothing of it shows. Row 2 (top -10) shows its lower
+    // part, row 15 (top 185) its upper part; row 16 would start at the client area's bottom.
+    EXPECT_EQ(drawing.front(), "text 'n' 10,-10 in 0,-10-100,5");
+    int names = 0;
+    for (const std::string& d : drawing) names += d.rfind("text 'n'", 0) == 0;
+    EXPECT_EQ(names, 14);
+    EXPECT_NE(std::find(drawing.begin(), drawing.end(), "text 'n' 10,185 in 0,185-100,200"), drawing.end());
 }
 
 TEST_F(ValueListPaintTest, NoRowIsFramedWhenTheRowIsPastTheLastOne) {
@@ -163,6 +161,55 @@ TEST_F(ValueListPaintTest, LongNamesAndValuesAreCut) {
     EXPECT_GT(valueInk, 100);
     // The value cell reaches the control's width: past the client area lies the bevel.
     EXPECT_EQ(dark(List->ClientWidth() + 1, 20), false);
+}
+
+// The same list drawing every row and leaving the clipping to the canvas.
+class TLiteralValueList : public TKivValueList {
+public:
+    using TKivValueList::TKivValueList;
+    void DrawEveryRow(bool v) { FDrawEveryRow = v; }
+};
+
+// Skipping the rows outside the client area gives the picture that drawing them all gives, at
+// every scroll position, with the current row on and off screen, folded groups and a moved split.
+TEST(ValueListPaintDifferential, SkippingHiddenRowsGivesTheSamePicture) {
+    THeadlessBackend backend;
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto* list = new TLiteralValueList(&form);
+    list->SetParent(&form);
+    list->SetBounds(10, 10, 225, 204);
+    TkivValueArray& items = list->Values()->Items;
+    items.clear();
+    for (int i = 0; i < 60; ++i) {
+        TkivValue v = Entry(("entry " + std::to_string(i)).c_str(), vfText, ("value " + std::to_string(i)).c_str());
+        if (i % 7 == 0) v.Flags = vfGroup, v.Expanded = i % 14 == 0;
+        if (i % 7 == 1 || i % 7 == 2) v.Flags = vfChild | vfText, v.Parent = static_cast<uint8_t>(i - i % 7);
+        items.push_back(v);
+    }
+    form.Show();
+    DispatchPendingMessages();
+    TSurface* surface = GetWindowSurface(form.Handle());
+    ASSERT_TRUE(surface);
+    auto picture = [&](bool every) {
+        list->DrawEveryRow(every);
+        list->Repaint();
+        return surface->Pixels;
+    };
+    int states = 0;
+    for (int split : {100, 3, 218}) {
+        for (int current : {0, 9, 30, 59}) {
+            list->EnterRow(current, true);
+            for (int scroll : {0, 1, 7, 14, 15, 16, 29, 44, 100, 200, 260, 9999}) {
+                SendMessage(list->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, scroll), 0);
+                const std::vector<uint32_t> fast = picture(false);
+                EXPECT_EQ(fast, picture(true)) << "split " << split << " current " << current << " scroll " << scroll;
+                ++states;
+            }
+        }
+        TestInput::Drag(list, list->Split(), 100, split == 100 ? 3 : 218, 100);
+    }
+    EXPECT_EQ(states, 3 * 4 * 12);
 }
 
 }  // namespace
