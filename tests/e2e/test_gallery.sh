@@ -2,7 +2,9 @@
 # End-to-end test of the gallery: under its own Xvfb, a person looks at the two highlighters side
 # by side, types a keyword into the highlighting memo, checks its colour on screen with none of
 # the memo's own black text showing through, undoes it with Ctrl+Z and reads the text back through
-# the X clipboard. Usage: test_gallery.sh BUILD_DIR
+# the X clipboard; then in the value list types a value, moves away and back and reads the stored
+# value from the editor, picks from the choice list, and folds and unfolds a group.
+# Usage: test_gallery.sh BUILD_DIR
 # shellcheck disable=SC2046  # $(cells ...) gives a rectangle's four numbers as four words
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -62,6 +64,48 @@ has red $(memo_cells 0 7 0) || fail "'program' is not red at its place again aft
 hasnt dark $(memo_cells 0 7 0) || fail "black text shows through 'program' after Ctrl+Z"
 key ctrl+a ctrl+c
 poll 10 clipboard_is "$before" || fail "after Ctrl+Z the text differs: '$(clipboard | head -n 2)'"
+
+# 5. The value list ValueList1 (at 600, 28, a 2 pixel bevel): rows 15 pixels high, the name
+#    column 100 wide, the editor over the current row's value cell. Clicks at one spot are half a
+#    second apart, or they pair into a double click.
+vl_x() { echo $((600 + 2 + $1)); }
+vl_row() { echo $((28 + 2 + 15 * $1 + 7)); }
+vl_click_row() { sleep 0.6; click "$(vl_x 40)" "$(vl_row "$1")"; }
+editor_text_is() { key End shift+Home ctrl+c; clipboard_is "$1"; }
+
+vl_click_row 1
+key End shift+Home
+type_text "\$1F"
+key Down
+poll 10 editor_text_is "2.5" || fail "Down from Count did not show Ratio's value: '$(clipboard)'"
+key Up
+poll 10 editor_text_is "31" || fail "Count did not store \$1F as 31: the editor shows '$(clipboard)'"
+
+# 6. "V" on Colour opens the choice list below the editor; a click on "blue" stores it.
+vl_click_row 4
+sleep 0.6
+click "$(vl_x $((260 - 4 - 13 + 6)))" $((28 + 2 + 15 * 4 + 1 + 6))
+# The list's white lies over the value column of the rows below.
+list_x=$((wx + 600 + 2 + 102 + 2 - 1)) list_y=$((wy + 28 + 2 + 15 * 4 + 1 + 13 + 2))
+poll 10 pixel_is $((list_x + 100)) $((list_y + 60)) "255 255 255" || fail "no choice list after clicking V"
+timeout 10 xdotool mousemove --sync $((list_x + 20)) $((list_y + 1 + 13 * 2 + 6)) click 1
+poll 10 editor_text_is "blue" || fail "the pick did not reach the editor: '$(clipboard)'"
+pixel_is $((list_x + 100)) $((list_y + 60)) "255 255 255" && fail "the choice list stays open after the pick"
+key Down Up
+poll 10 editor_text_is "blue" || fail "Colour did not keep the picked value: '$(clipboard)'"
+
+# 7. A double-click on the name of the group Position folds it: row 7 is then Fixed; another
+#    double-click unfolds it and row 7 is X again.
+sleep 0.6
+timeout 10 xdotool mousemove --sync $((wx + $(vl_x 40))) $((wy + $(vl_row 6))) click --repeat 2 --delay 100 1
+vl_click_row 7
+poll 10 editor_text_is "read only" || fail "row 7 after folding shows '$(clipboard)', not Fixed's value"
+sleep 0.6
+timeout 10 xdotool mousemove --sync $((wx + $(vl_x 40))) $((wy + $(vl_row 6))) click --repeat 2 --delay 100 1
+vl_click_row 7
+poll 10 editor_text_is "10" || fail "row 7 after unfolding shows '$(clipboard)', not X's value"
+sleep 0.6
+click $((8 + 200)) $((290 + 3 + 14 * 5 + 7))   # back into the memo, for the picture
 
 # A picture for people to look at, with the selection gone.
 key ctrl+Home
