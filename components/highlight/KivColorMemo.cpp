@@ -111,6 +111,29 @@ THighlightSyntax TKivColorMemo::Syntax() const {
     return syntax;
 }
 
+// ---- lines above the view ------------------------------------------------------------------
+
+TScanState TKivColorMemo::StateBeforeLine(const THighlightSyntax& syntax, int line) const {
+    const TEditText& text = Buffer();
+    line = std::clamp(line, 0, text.LineCount());
+    if (static_cast<int>(FBlockAfter.size()) < line) FBlockAfter.resize(static_cast<size_t>(line));
+    bool block = FBlockValid > 0 && FBlockAfter[static_cast<size_t>(FBlockValid - 1)];
+    for (; FBlockValid < line; ++FBlockValid) {
+        block = BlockFlagAfterHiddenLine(syntax, text.Line(FBlockValid), block);
+        FBlockAfter[static_cast<size_t>(FBlockValid)] = block;
+    }
+    TScanState state;
+    state.Block = state.Pending = line > 0 && FBlockAfter[static_cast<size_t>(line - 1)];
+    // Every line counts its length plus 2, the last one too.
+    state.Index = line < text.LineCount() ? text.LineStart(line) : static_cast<int64_t>(text.Length()) + 2;
+    return state;
+}
+
+void TKivColorMemo::DoTextChanged(const TTextChange& change) {
+    FBlockValid = std::min(FBlockValid, change.FirstLine);
+    TMemo::DoTextChanged(change);
+}
+
 // ---- the message filter --------------------------------------------------------------------
 
 void TKivColorMemo::WndProc(TMessage& msg) {
@@ -209,6 +232,6 @@ void TKivColorMemo::PaintHighlighted(int mode) {
         painting.Band = std::make_pair(static_cast<int>(top), static_cast<int>(bottom));
     }
     painting.FirstLine = FirstVisitedLine(painting.FirstLineTop, h, painting.Lines.Count);
-    painting.Start = StateBeforeLine(syntax, painting.Lines, painting.FirstLine);
+    painting.Start = StateBeforeLine(syntax, painting.FirstLine);
     PaintHighlightedLines(painting);
 }

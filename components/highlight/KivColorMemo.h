@@ -2,7 +2,9 @@
 // the memo itself keeps text, caret, selection, scrolling and undo.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "components/highlight/HighlightPainter.h"
 #include "components/highlight/HighlightScanner.h"
@@ -52,9 +54,14 @@ public:
     bool Painting() const { return FPainting; }
     // The scanner's view of the character sets, markers and keyword list.
     THighlightSyntax Syntax() const;
+    // The scan state at the start of `line` with every line above it not drawn, as the literal
+    // walk StateBeforeLine gives it; the block flags after the lines are kept from paint to paint
+    // and dropped from the first line a change of the text touches.
+    TScanState StateBeforeLine(const THighlightSyntax& syntax, int line) const;
 
 protected:
     void Loaded() override;
+    void DoTextChanged(const TTextChange& change) override;
 
 private:
     std::unique_ptr<TStringList> FKeyWords;
@@ -74,6 +81,9 @@ private:
     std::unique_ptr<TFont> FStringFont;
     std::unique_ptr<TFont> FINtegerFont;
     std::unique_ptr<TFont> FSymboFont;
+    // The block flag after each line, valid for lines [0, FBlockValid).
+    mutable std::vector<uint8_t> FBlockAfter;
+    mutable int FBlockValid = 0;
 };
 
 // The memo's default symbol set: the highlighting control's without code 180.
