@@ -47,7 +47,8 @@ std::string Description(const TGeometry& form, const TGeometry& controls) {
         {"TKivSpinEdit", controls.Left, controls.Top, controls.Width, controls.Height, 1, "5", 0, 10},
     }));
     std::string text = "object Form1: TForm\n" + Place(form, "  ");
-    const char* kinds[] = {"TKivColor", "TMemo", "TEdit", "TListBox", "TButton", "TLabel", "TmwCustomEdit", "TKivEditor"};
+    const char* kinds[] = {"TKivColor", "TKivColorMemo", "TMemo",         "TEdit",      "TListBox",
+                           "TButton",   "TLabel",        "TmwCustomEdit", "TKivEditor", "TKivValueList"};
     int n = 0;
     for (const char* kind : kinds) {
         text += "  object C" + std::to_string(++n) + ": " + kind + "\n" + Place(controls, "    ");
