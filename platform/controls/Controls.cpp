@@ -160,8 +160,8 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 int TControl::ClientWidth() { return FWidth; }
 int TControl::ClientHeight() { return FHeight; }
-void TControl::SetClientWidth(int v) { SetWidth(v + FWidth - ClientWidth()); }
-void TControl::SetClientHeight(int v) { SetHeight(v + FHeight - ClientHeight()); }
+void TControl::SetClientWidth(int v) { SetWidth(ClampToInt32(int64_t(v) + FWidth - ClientWidth())); }
+void TControl::SetClientHeight(int v) { SetHeight(ClampToInt32(int64_t(v) + FHeight - ClientHeight())); }
 
 TPoint TControl::ClientToScreen(TPoint p) {
     auto* w = dynamic_cast<TWinControl*>(this);

@@ -114,6 +114,12 @@ TEST_F(ExtremeGeometryTest, FormsAndControlsAtTheEndsOfTheRangeCanBeUsed) {
                 TComponent owner(nullptr);
                 TComponent* root = nullptr;
                 ASSERT_NO_THROW(root = ReadComponent(Description(form, controls), &owner));
+                // What the writer makes of it reads back to the same text.
+                const std::string written = WriteComponentRes(root);
+                {
+                    TComponent again(nullptr);
+                    EXPECT_EQ(WriteComponentRes(ReadComponent(written, &again)), written);
+                }
                 auto* shown = dynamic_cast<TForm*>(root);
                 ASSERT_NE(shown, nullptr);
                 shown->Show();
