@@ -423,9 +423,10 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, i
     for (const TRect& clip : raster.SurfaceClip()) {
         TRect r = IntersectRects(clip, area);
         if (r.IsEmpty()) continue;
+        const int width = r.Right - r.Left;   // inside the surface: no saturation needed, and none hides the sign
         for (int row = r.Top; row < r.Bottom; ++row) {
             const uint32_t* p = source + (row + oy) * pitch + r.Left + ox;
-            std::copy(p, p + r.Width(), raster.Row(row) + r.Left);
+            std::copy(p, p + width, raster.Row(row) + r.Left);
         }
     }
     return true;
