@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures (once) and builds one build type: `normal` (gcc, build/) or `asan` (clang with
-# AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer targets, build-asan/).
+# Configures (once) and builds one build type: `normal` (gcc, build/), `asan` (clang with
+# AddressSanitizer, UndefinedBehaviorSanitizer and the libFuzzer targets, build-asan/) or
+# `release` (gcc at CMake's Release optimisation, as users build first, build-release/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,8 @@ case "$kind" in
   normal) dir=build; args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc) ;;
   asan)   dir=build-asan; args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
                                 -DKIV_SANITIZE=ON -DKIV_FUZZ=ON -DKIV_BENCH=OFF) ;;
-  *) echo "usage: $0 [normal|asan]" >&2; exit 2 ;;
+  release) dir=build-release; args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc) ;;
+  *) echo "usage: $0 [normal|asan|release]" >&2; exit 2 ;;
 esac
 
 # Configured again when a folder made before warnings became errors by option lacks it.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both build types and runs every test: unit and headless tests
-# in both builds, the fuzz targets for a while, the end-to-end tests on the real demo under Xvfb.
+# in both builds, the fuzz targets for a while, the end-to-end tests on the real demo under Xvfb;
+# then builds Release as users do, installs it and builds the example against the package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +22,7 @@ scripts/fuzz.sh build-asan "${KIV_FUZZ_SECONDS:-60}"
 
 echo "== end to end"
 tests/e2e/run.sh build
+echo "== release build and the installed package"
+scripts/build.sh release
+scripts/check-package.sh build-release
 echo "all tests passed"
