@@ -2,6 +2,7 @@
 # reading the screen, and xdotool gestures. The sourcing test sets `name` and `build` first; this
 # file gives it `work` (a temporary folder removed at exit), `pids` (killed at exit) and `DISPLAY`.
 # shellcheck shell=bash
+# shellcheck disable=SC2154  # name, build, wx and wy are the sourcing test's
 
 work=$(mktemp -d)
 pids=()
