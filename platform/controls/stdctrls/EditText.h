@@ -53,7 +53,6 @@ public:
     AnsiString Text() const;
     AnsiString Range(int start, int count) const;
     bool SameText(std::string_view s) const;    // Text() == s, without building Text()
-    char At(int index) const { return FBytes[index]; }   // 0 <= index < Length()
     // Bytes [start, start + count) in one piece, valid until the text changes.
     std::string_view View(int start, int count) const {
         return {FBytes.RangePointer(start, count), static_cast<size_t>(count)};

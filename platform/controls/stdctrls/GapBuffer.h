@@ -16,7 +16,6 @@ class TGapBuffer {
 
 public:
     int Size() const { return FSize; }
-    bool Empty() const { return FSize == 0; }
 
     T operator[](int i) const { return i < FGapStart ? FData[Idx(i)] : FData[Idx(i + FGapLength)]; }
     T& Ref(int i) { return i < FGapStart ? FData[Idx(i)] : FData[Idx(i + FGapLength)]; }
@@ -45,6 +44,9 @@ public:
         MoveGap(pos);
         FGapLength += n;
         FSize -= n;
+        // Much emptied: give most of the memory back.
+        if (FData.size() > 4096 && Idx(FSize) < FData.size() / 4)
+            Regap(std::max(16, FSize / 8));
     }
     void Clear() {
         std::vector<T>().swap(FData);
@@ -131,11 +133,13 @@ private:
     void GrowGap(int needed) {
         // The new gap leaves room for later edits in proportion to the size, so growing costs
         // amortized constant time per element.
-        const int gap = needed + std::max(16, FSize / 8);
-        std::vector<T> grown(Idx(FSize) + Idx(gap));
-        CopyTo(0, FGapStart, grown.data());
-        CopyTo(FGapStart, FSize - FGapStart, grown.data() + FGapStart + gap);
-        FData.swap(grown);
+        Regap(needed + std::max(16, FSize / 8));
+    }
+    void Regap(int gap) {
+        std::vector<T> data(Idx(FSize) + Idx(gap));
+        CopyTo(0, FGapStart, data.data());
+        CopyTo(FGapStart, FSize - FGapStart, data.data() + FGapStart + gap);
+        FData.swap(data);
         FGapLength = gap;
     }
 

@@ -25,7 +25,6 @@ public:
     // New parts at part..part+starts.size()-1 with the given absolute starts, which must lie
     // between the starts of their neighbours.
     void InsertParts(int part, const std::vector<int>& starts);
-    void InsertPart(int part, int start) { InsertParts(part, {start}); }
     // Removes parts [part, part + n) (part >= 1): their range joins the part before.
     void RemoveParts(int part, int n);
     // Moves the start of every part after `part` by `delta`.

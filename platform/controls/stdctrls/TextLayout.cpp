@@ -44,13 +44,6 @@ void TTextLayout::SetLiteral(bool literal) {
     Reset();
 }
 
-size_t TTextLayout::CacheBytes() const {
-    size_t bytes = FLines.Capacity() + FRowStarts.Capacity() + FWidthCounts.capacity() * sizeof(int);
-    for (const TSlot& slot : FSlots)
-        bytes += sizeof(TSlot) + (slot.Breaks.capacity() + slot.RowWidths.capacity() + slot.Marks.capacity()) * sizeof(int);
-    return bytes;
-}
-
 // ---- per-line measurement -------------------------------------------------------------------
 
 TTextLayout::TSlot& TTextLayout::SlotFor(TLineData& data) const {
@@ -114,6 +107,14 @@ void TTextLayout::MeasureMarks(std::string_view s, TLineData& data) const {
 
 void TTextLayout::MeasureWraps(std::string_view s, TLineData& data) const {
     const int n = static_cast<int>(s.size());
+    // A line no wider than the rows is one row: nothing in it can overflow.
+    if (data.Slot == 0) {
+        const int width = TextWidth(s);
+        if (width <= FWrapWidth) {
+            data.Width = width;
+            return;
+        }
+    }
     std::vector<int> breaks, widths;
     if (TSlot* old = data.Slot ? &FSlots[static_cast<size_t>(data.Slot - 1)] : nullptr) {
         breaks.swap(old->Breaks);

@@ -71,7 +71,6 @@ public:
     int MaxRowWidth() const;                        // widest row
 
     void SetLiteral(bool literal);
-    size_t CacheBytes() const;
 
 private:
     static constexpr int kMarkStep = 256;
