@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "components/valuelist/kivvalues.h"
 #include "platform/controls/Controls.h"
@@ -28,6 +29,9 @@ public:
     ~TKivValueList() override;
 
     void Loaded() override;
+    // The editor and the button are the control's own parts, made by its constructor: a form
+    // description holds no children of a value list, also when the list is its root.
+    std::vector<TComponent*> GetChildren() const override { return {}; }
     // The control's own handling of the mouse and of WM_VSCROLL, which never reaches the
     // platform's: no capture, and no OnClick, OnDblClick or OnMouseMove from the control.
     void Dispatch(TMessage& msg) override;

@@ -93,6 +93,14 @@ TEST_F(KivForm, ReadsAndPrintsAValueList) {
     EXPECT_EQ(printed.find("Button1"), std::string::npos) << printed;
     EXPECT_EQ(Run({"print", File(printed)}), 0);
     EXPECT_EQ(Out.str(), printed);
+
+    // A value list as the root of a description prints without its parts, and reads again.
+    EXPECT_EQ(Run({"print", File("object List1: TKivValueList\n  Top = 8\nend\n")}), 0) << Err.str();
+    const std::string root = Out.str();
+    EXPECT_EQ(root.find("object TEdit"), std::string::npos) << root;
+    EXPECT_EQ(root.find("Button1"), std::string::npos) << root;
+    EXPECT_EQ(Run({"print", File(root)}), 0) << Err.str();
+    EXPECT_EQ(Out.str(), root);
 }
 
 // The main form's stored description, with every component in creation order.
