@@ -232,12 +232,18 @@ void BM_MemoWheel(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoWheel)->Apply(Arguments);
 
-// Putting the lines into the memo through Lines (a string list assigned), then the first key.
+// Putting the lines into the memo through Lines, as a string list assigned or as one text, then
+// the first key.
 void BM_MemoLoadLines(benchmark::State& state) {
     const size_t lines = static_cast<size_t>(state.range(0));
+    const bool asText = state.range(2) != 0;
     TStringList list;
-    for (const std::string& s : CorpusLines(lines))
-        list.Add(s);
+    std::string text;
+    if (asText)
+        text = CorpusText(lines);
+    else
+        for (const std::string& s : CorpusLines(lines))
+            list.Add(s);
     TDesk& d = Desk(false);
     d.Memo->SetWordWrap(state.range(1) != 0);
     d.Memo->SetScrollBars(state.range(1) != 0 ? TScrollStyle::ssNone : TScrollStyle::ssBoth);
@@ -246,7 +252,10 @@ void BM_MemoLoadLines(benchmark::State& state) {
         d.Memo->Lines()->Clear();
         DispatchPendingMessages();
         state.SetIterationTime(Timed([&] {
-            d.Memo->Lines()->Assign(&list);
+            if (asText)
+                d.Memo->Lines()->SetText(text);
+            else
+                d.Memo->Lines()->Assign(&list);
             DispatchPendingMessages();
         }));
         firstKey = Timed([] { TestInput::Type("x"); });
@@ -257,8 +266,8 @@ void BM_MemoLoadLines(benchmark::State& state) {
     state.counters["store_per_text_byte"] = static_cast<double>(d.Memo->Buffer().StoreBytes()) / bytes;
 }
 BENCHMARK(BM_MemoLoadLines)
-    ->ArgsProduct({{1'000, 10'000, 100'000, 1'540'000}, {1, 0}})
-    ->ArgNames({"lines", "wrap"})
+    ->ArgsProduct({{1'000, 10'000, 100'000, 1'540'000}, {1, 0}, {0, 1}})
+    ->ArgNames({"lines", "wrap", "text"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -268,6 +268,9 @@ TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text
     }
     if (source != TEditSource::Program)
         FModified = true;
+    // The next edit is most likely at the caret: after a load or a jump, nothing moves then.
+    FBuffer.Prepare(FCaret);
+    FLayout.Prepare(FBuffer.PosOf(FCaret).Line);
     DoTextChanged(c);
     // The ranges changed: keep the view inside them, the bars and the caret in step.
     if (after.Kind == TSelectionAfter::Adjust)
@@ -290,7 +293,9 @@ void TCustomEdit::Change() {
         OnChange(this);
 }
 
-void TCustomEdit::SetText(const AnsiString& s) {
+void TCustomEdit::SetText(const AnsiString& s) { ReplaceAll(s); }
+
+void TCustomEdit::ReplaceAll(std::string_view s) {
     if (FBuffer.SameText(s))
         return;
     // A new text shows from its start, with the caret there.

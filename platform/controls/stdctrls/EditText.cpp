@@ -15,12 +15,6 @@ bool FindBreaks(std::string_view text, std::vector<int>& starts) {
         return true;
     const char* p = text.data();
     const size_t n = text.size();
-    for (const void* cr = std::memchr(p, '\r', n); cr; ) {
-        const size_t i = static_cast<size_t>(static_cast<const char*>(cr) - p);
-        if (i + 1 >= n || p[i + 1] != '\n')
-            return false;
-        cr = std::memchr(p + i + 1, '\r', n - i - 1);
-    }
     for (const void* lf = std::memchr(p, '\n', n); lf; ) {
         const size_t i = static_cast<size_t>(static_cast<const char*>(lf) - p);
         if (i == 0 || p[i - 1] != '\r')
@@ -28,7 +22,8 @@ bool FindBreaks(std::string_view text, std::vector<int>& starts) {
         starts.push_back(static_cast<int>(i + 1));
         lf = std::memchr(p + i + 1, '\n', n - i - 1);
     }
-    return true;
+    // Every CR found so far comes before a LF; any other is a lone one.
+    return static_cast<size_t>(std::count(p, p + n, '\r')) == starts.size();
 }
 
 }  // namespace
@@ -165,9 +160,22 @@ TTextChange TEditText::Replace(int start, int count, std::string_view text) {
         change.InsertedLength = at - start;
     }
     change.InsertedLines = static_cast<int>(starts.size()) + 1;
-    FStarts.Shift(firstLine, change.InsertedLength - change.RemovedLength);
-    FStarts.InsertParts(firstLine + 1, starts);
+    if (Length() == change.InsertedLength) {
+        // The whole text is new: its starts are taken as they are, no shift pending.
+        starts.insert(starts.begin(), 0);
+        FStarts.Assign(starts);
+    } else {
+        FStarts.Shift(firstLine, change.InsertedLength - change.RemovedLength);
+        FStarts.InsertParts(firstLine + 1, starts);
+    }
     return change;
+}
+
+void TEditText::Prepare(int index) const {
+    index = Normalize(index);
+    FBytes.Place(index);
+    if (!FLiteral)
+        FStarts.Place(FStarts.PartOf(index) + 1);
 }
 
 TTextChange TEditText::InsertLine(int line, std::string_view s) {

@@ -67,6 +67,9 @@ public:
     // Replaces `count` bytes at `start` (both normalized) by `text`. Returns the change made.
     TTextChange Replace(int start, int count, std::string_view text);
     TTextChange SetText(std::string_view text) { return Replace(0, Length(), text); }
+    // Readies the store for an edit at `index` (the caret's place): what the next edit there
+    // would move is moved now, so no edit after a load or a jump pays for the distance.
+    void Prepare(int index) const;
     // Whole-line operations for a line list view of a multi-line text.
     TTextChange InsertLine(int line, std::string_view s);   // before `line`; LineCount() appends
     TTextChange DeleteLine(int line);

@@ -97,6 +97,8 @@ public:
             return nullptr;
         return FData.data() + (pos < FGapStart ? Idx(pos) : Idx(pos + FGapLength));
     }
+    // Moves the gap to `pos`, where the next edit is expected.
+    void Place(int pos) const { MoveGap(pos); }
     // Copies elements [pos, pos + n) to `out`.
     void CopyTo(int pos, int n, T* out) const {
         if (n <= 0)

@@ -70,7 +70,7 @@ void TMemoStrings::Clear() {
 }
 
 void TMemoStrings::SetText(std::string_view text) {
-    FMemo->SetText(AnsiString(text));
+    FMemo->ReplaceAll(text);
     Changed();
 }
 

@@ -1,6 +1,7 @@
 // Starts of consecutive parts of a sequence (lines of a text, rows of its lines) with lazy shifts.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/controls/stdctrls/GapBuffer.h"
@@ -32,6 +33,8 @@ public:
     // Replaces everything by parts with these starts (the first must be 0).
     void Assign(const std::vector<int>& starts);
 
+    // Where parts will next be inserted or removed, so that the first such change moves nothing.
+    void Place(int part) const { FStarts.Place(std::clamp(part, 0, Count())); }
     size_t Capacity() const { return FStarts.Capacity(); }
 
 private:

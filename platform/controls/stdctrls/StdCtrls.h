@@ -166,6 +166,8 @@ protected:
     // repaint, then OnChange (which sees the selection already placed). Returns the change.
     TTextChange ReplaceText(int start, int count, std::string_view text, TEditSource source,
                             TSelectionAfter after = {});
+    // SetText without a copy of the text: the whole text replaced, shown from its start.
+    void ReplaceAll(std::string_view s);
     // Typed or pasted text replacing the selection (read-only and length limits apply).
     bool InsertUserText(std::string_view text);
     void DeleteUserRange(int start, int end);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -74,9 +75,22 @@ int TTextLayout::RowsOf(const TLineData& data) const {
 }
 
 int TTextLayout::TextWidth(std::string_view s) const {
+    // Runs between tabs are plain sums of advances; a tab runs to the next stop.
     int x = 0;
-    for (char c : s)
-        x += FMetrics.Width(static_cast<unsigned char>(c), x);
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const auto* tab = static_cast<const unsigned char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+        const auto* stop = tab ? tab : end;
+        int sum = 0;
+        for (; p < stop; ++p)
+            sum += FMetrics.Advance[*p];
+        x += sum;
+        if (tab) {
+            x += FMetrics.Width('\t', x);
+            ++p;
+        }
+    }
     return x;
 }
 
@@ -292,6 +306,13 @@ void TTextLayout::TextChanged(const TTextChange& change) {
             s += base;
         FRowStarts.InsertParts(first + 1, starts);
     }
+}
+
+void TTextLayout::Prepare(int line) const {
+    line = std::clamp(line, 0, FLines.Size() - 1);
+    FLines.Place(line + 1);
+    if (FAll && Wrapping())
+        FRowStarts.Place(line + 1);
 }
 
 // ---- rows -------------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     // Tells the layout what the text did (call after every change of the text).
     void TextChanged(const TTextChange& change);
     void Reset();                                   // the whole text changed
+    // Readies the per-line records for an edit at `line`, as TEditText::Prepare does the text.
+    void Prepare(int line) const;
 
     int RowCount() const;
     int FirstRowOfLine(int line) const;
