@@ -2,16 +2,42 @@
 #include "components/highlight/HighlightScanner.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
 
 #include "platform/base/NumberText.h"
 
 bool ContainsMarker(std::string_view text, std::string_view marker) {
-    return !marker.empty() && text.find(marker) != std::string_view::npos;
+    // Marker runs are mostly one or two bytes long: those are compared directly.
+    if (marker.empty() || marker.size() > text.size()) return false;
+    if (text.size() == 1) return text[0] == marker[0];
+    if (text.size() == 2 && marker.size() == 2) return text[0] == marker[0] && text[1] == marker[1];
+    return text.find(marker) != std::string_view::npos;
 }
 
 bool IsIntegerText(std::string_view text) {
+    // Only blanks, a sign, a dollar sign or a digit can begin a number: words that begin otherwise
+    // (nearly all) are not parsed.
+    if (text.empty()) return false;
+    const char c = text[0];
+    if (c != ' ' && c != '+' && c != '-' && c != '$' && (c < '0' || c > '9')) return false;
     int64_t value = 0;
     return TryStrToInt64(text, value) && value != -2147483648LL;
+}
+
+const std::array<TCharClass, 256>& THighlightSyntax::Classes() const {
+    if (!FClassesMade || FClassSymbols != Symbols || FClassDelimiters != Delimiters) {
+        for (int c = 0; c < 256; ++c) {
+            const TCharClass cls = ClassOf(static_cast<unsigned char>(c));
+            FClasses[static_cast<size_t>(c)] = cls;
+            for (int k = 0; k < 3; ++k) FOther[k][static_cast<size_t>(c)] = static_cast<int>(cls) != k;
+        }
+        FClassSymbols = Symbols;
+        FClassDelimiters = Delimiters;
+        FClassesMade = true;
+    }
+    return FClasses;
 }
 
 namespace {
@@ -31,7 +57,7 @@ struct TLineFlags {
 
 // Marker rules for the text of a marker run that has just ended.
 void ApplyMarkerRules(const THighlightSyntax& syntax, std::string_view text, TLineFlags& flags, TScanState& state) {
-    if (!flags.LineComment && !state.Block && text.find(syntax.QuoteChar) != std::string_view::npos)
+    if (!flags.LineComment && !state.Block && std::find(text.begin(), text.end(), syntax.QuoteChar) != text.end())
         flags.String = !flags.String;
     if (flags.String) return;
     if (ContainsMarker(text, syntax.LineComment)) flags.LineComment = true;
@@ -48,7 +74,7 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
     if (flags.LineComment || state.Block) return rsComment;
     if (cls != TCharClass::Word) return rsSymbol;
     if (flags.String) return rsString;
-    if (syntax.IsKeyword && syntax.IsKeyword(text)) return rsKeyword;
+    if (syntax.IsKeyword(text)) return rsKeyword;
     if (IsIntegerText(text)) return rsNumber;
     return rsStandard;
 }
@@ -57,33 +83,83 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
 
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
               int64_t selEnd, std::vector<THighlightRun>& runs) {
+    // Position pos (0 .. n) stands for the byte there; position n for an appended code 0, a word
+    // character that is never drawn and makes sure the last run is emitted and a marker run at
+    // the end of the line is evaluated. Between two positions where the class or the selection
+    // state changes nothing happens, so the scan steps from one such position to the next.
+    const std::array<TCharClass, 256>& table = syntax.Classes();
     const int n = static_cast<int>(line.size());
-    // Position n is the appended code 0: a word character that is never drawn and makes sure the
-    // last run is emitted and a marker run at the end of the line is evaluated.
-    auto classAt = [&](int pos) {
-        return pos < n ? syntax.ClassOf(static_cast<unsigned char>(line[static_cast<size_t>(pos)])) : TCharClass::Word;
+    // The line's bytes with eight more after them, so that the search for a class change below
+    // reads eight bytes at a time and needs no test for the end until it is done.
+    constexpr int Pad = 8;
+    unsigned char local[1024];
+    std::unique_ptr<unsigned char[]> heap;
+    unsigned char* bytes = local;
+    if (n + Pad > static_cast<int>(sizeof local)) {
+        heap = std::make_unique<unsigned char[]>(static_cast<size_t>(n) + Pad);
+        bytes = heap.get();
+    }
+    std::memcpy(bytes, line.data(), static_cast<size_t>(n));
+    std::memset(bytes + n, 0, Pad);
+    // The first position after `pos` whose byte is not of class `cls`, at most `limit`.
+    auto nextClassChange = [bytes, &syntax](int pos, TCharClass cls, int limit) {
+        const uint8_t* other = syntax.OtherThan(cls);
+        for (int p = pos + 1; p < limit; p += 8) {
+            uint32_t differ = 0;
+            for (int k = 0; k < 8; ++k) differ |= static_cast<uint32_t>(other[bytes[p + k]]) << k;
+            if (differ) return std::min(limit, p + std::countr_zero(differ));
+        }
+        return limit;
     };
+    const int64_t base = state.Index;
+    auto selectedAt = [&](int pos) {
+        const int64_t index = base + pos;
+        return index >= selStart && index < selEnd;
+    };
+    // The next position after `pos` where the selection state changes, n + 1 when none does.
+    auto nextSelectionChange = [&](int pos) -> int {
+        const int64_t index = base + pos;
+        int64_t next = -1;
+        if (selStart < selEnd) {
+            if (index < selStart)
+                next = selStart - base;
+            else if (index < selEnd)
+                next = selEnd - base;
+        }
+        return next < 0 || next > n ? n + 1 : static_cast<int>(next);
+    };
+
     TLineFlags flags;
     int runStart = 0;
-    TCharClass current = classAt(0);
-    bool selected = state.Selected;
-    int64_t index = state.Index;
-    for (int pos = 0; pos <= n; ++pos) {
-        const TCharClass previous = current;
-        current = classAt(pos);
-        const bool classChanged = current != previous;
-        const std::string_view runText = line.substr(static_cast<size_t>(runStart), static_cast<size_t>(pos - runStart));
-        if (classChanged && previous == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, state);
+    TCharClass current = n > 0 ? table[bytes[0]] : TCharClass::Word;
+    // Position 0: its class is the first byte's, so only the selection can end a run there.
+    const bool carried = state.Selected;
+    bool selected = selectedAt(0);
+    if (selected != carried || n == 0) runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, state), carried});
+    state.Block = state.Pending;
+    int pos = 0;
+    int selectionChange = nextSelectionChange(0);
+    while (pos < n) {
+        // The next position where the class changes, the selection changes, or the line ends.
+        const int next = nextClassChange(pos, current, std::min(selectionChange, n));
+        const TCharClass cls = next < n ? table[bytes[next]] : TCharClass::Word;
+        const bool classChanged = cls != current;
+        const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
+        if (classChanged && current == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, state);
         const bool previousSelected = selected;
-        selected = index >= selStart && index < selEnd;
-        if (classChanged || selected != previousSelected || pos == n) {
-            runs.push_back({runStart, pos - runStart, StyleOf(syntax, previous, runText, flags, state), previousSelected});
-            runStart = pos;
+        if (next == selectionChange) {
+            selected = selectedAt(next);
+            selectionChange = nextSelectionChange(next);
+        }
+        if (classChanged || selected != previousSelected || next == n) {
+            runs.push_back({runStart, next - runStart, StyleOf(syntax, current, runText, flags, state), previousSelected});
+            runStart = next;
         }
         state.Block = state.Pending;
-        ++index;
+        current = cls;
+        pos = next;
     }
-    state.Index = index + 1;  // the LF after the CR that the appended position stood for
+    state.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
     state.Selected = selected;
 }
 

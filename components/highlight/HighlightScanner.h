@@ -2,6 +2,7 @@
 // before it, into runs of one character class and one selection state, each with a style.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "components/highlight/KeywordMatcher.h"
 #include "platform/base/Types.h"
 
 // A set of the 256 character codes, bit n standing for code n.
@@ -19,9 +21,23 @@ enum TRunStyle : int { rsString = 0, rsComment = 1, rsKeyword = 2, rsNumber = 3,
 
 // Character classes: word (not a symbol), delimiter (a symbol that ends a word and is drawn as
 // one) and marker (a symbol that may belong to a quote or a comment marker).
-enum class TCharClass { Word, Delimiter, Marker };
+enum class TCharClass : uint8_t { Word, Delimiter, Marker };
 
-// What the scanner needs to know of a language. Markers that are empty never match.
+// Whether a word run is a keyword: a control's matcher that follows its keyword list, or any test.
+struct TKeywordTest {
+    const TKeywordMatcher* Matcher = nullptr;
+    std::function<bool(std::string_view)> Custom;
+
+    TKeywordTest& operator=(std::function<bool(std::string_view)> test) {
+        Custom = std::move(test);
+        Matcher = nullptr;
+        return *this;
+    }
+    bool operator()(std::string_view word) const { return Matcher ? Matcher->Contains(word) : Custom && Custom(word); }
+};
+
+// What the scanner needs to know of a language. Markers that are empty never match. The fields are
+// read through a class table made from the two sets.
 struct THighlightSyntax {
     TCharSet Symbols;
     TCharSet Delimiters;
@@ -29,13 +45,23 @@ struct THighlightSyntax {
     AnsiString BlockOpen1, BlockClose1;
     AnsiString BlockOpen2, BlockClose2;
     char QuoteChar = '\'';
-    // Whether a word run is a keyword (the control looks it up in its sorted list).
-    std::function<bool(std::string_view)> IsKeyword;
+    // Whether a word run is a keyword (each control looks it up in its list as its Part says).
+    TKeywordTest IsKeyword;
 
     TCharClass ClassOf(unsigned char c) const {
         if (!Symbols[c]) return TCharClass::Word;
         return Delimiters[c] ? TCharClass::Delimiter : TCharClass::Marker;
     }
+    // The class of every byte, made again whenever the sets differ from those it was made of.
+    const std::array<TCharClass, 256>& Classes() const;
+    // Per byte, 1 when it is not of class `cls`; valid after Classes().
+    const uint8_t* OtherThan(TCharClass cls) const { return FOther[static_cast<int>(cls)]; }
+
+private:
+    mutable std::array<TCharClass, 256> FClasses{};
+    mutable uint8_t FOther[3][256] = {};
+    mutable TCharSet FClassSymbols, FClassDelimiters;
+    mutable bool FClassesMade = false;
 };
 
 // One emitted run: bytes [Start, Start + Length) of the line. Selected runs are drawn on the

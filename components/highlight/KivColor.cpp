@@ -179,11 +179,9 @@ THighlightSyntax TKivColor::Syntax() const {
     syntax.BlockOpen2 = FBlockOpen2;
     syntax.BlockClose2 = FBlockClose2;
     syntax.QuoteChar = FQuoteChar;
-    const TStringList* keyWords = FKeyWords.get();
-    syntax.IsKeyword = [keyWords](std::string_view word) {
-        int index = 0;
-        return keyWords->Find(word, index);
-    };
+    // The sorted list's halving search, answered by a matcher that follows the list.
+    FKeywordMatcher.Follow(*FKeyWords, TKeywordSearch::Find);
+    syntax.IsKeyword.Matcher = &FKeywordMatcher;
     return syntax;
 }
 

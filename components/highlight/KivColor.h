@@ -139,6 +139,7 @@ private:
     int FSelLength = 0;
     int FSelAnchor = 0;
     std::unique_ptr<TStringList> FKeyWords;
+    mutable TKeywordMatcher FKeywordMatcher;
     std::unique_ptr<TLineStore> FLines;
     TCharSet FSymbols;
     TCharSet FDelimiters;

@@ -106,8 +106,9 @@ THighlightSyntax TKivColorMemo::Syntax() const {
     syntax.BlockOpen2 = FBlockOpen2;
     syntax.BlockClose2 = FBlockClose2;
     syntax.QuoteChar = FQuoteChar;
-    const TStringList* keyWords = FKeyWords.get();
-    syntax.IsKeyword = [keyWords](std::string_view word) { return keyWords->IndexOf(word) >= 0; };
+    // The list's own search from the first entry, answered by a matcher that follows the list.
+    FKeywordMatcher.Follow(*FKeyWords, TKeywordSearch::IndexOf);
+    syntax.IsKeyword.Matcher = &FKeywordMatcher;
     return syntax;
 }
 

@@ -65,6 +65,7 @@ protected:
 
 private:
     std::unique_ptr<TStringList> FKeyWords;
+    mutable TKeywordMatcher FKeywordMatcher;
     TCharSet FSymbols;
     TCharSet FDelimiters;
     bool FPainting = false;

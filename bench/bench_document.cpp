@@ -1,0 +1,348 @@
+// Large documents in the highlighting control: each action as a person gives it through the
+// headless backend (key-down, character, key-up, then the repaint), at 1 k to 1.54 M lines with the
+// caret in the middle and at the end; loading, the store's bytes per text byte, big pastes, a
+// very long line, and the scanner's speed over the corpus.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/DocumentCorpus.h"
+#include "components/highlight/KivColor.h"
+#include "platform/backends/headless/Headless.h"
+#include "platform/controls/Clipboard.h"
+#include "platform/controls/Forms.h"
+
+namespace {
+
+constexpr int Columns = 120;
+constexpr int Rows = 70;
+
+THeadlessBackend& Backend() {
+    static THeadlessBackend backend;
+    return backend;
+}
+
+// The corpus's first `count` lines as the host hands them over: a string list.
+const TStringList& Source(size_t count) {
+    static std::map<size_t, std::unique_ptr<TStringList>> lists;
+    auto& list = lists[count];
+    if (!list) {
+        list = std::make_unique<TStringList>();
+        for (const std::string& line : CorpusLines(count)) list->Add(line);
+    }
+    return *list;
+}
+
+// A shown form with one focused highlighting control whose client area holds 120 x 70 cells.
+struct TDocument {
+    std::unique_ptr<TForm> Form;
+    TKivColor* Kiv = nullptr;
+
+    TDocument() {
+        Backend();
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetBounds(0, 0, 1200, 1200);
+        Form->Show();
+        Kiv = new TKivColor(Form.get());
+        Kiv->SetParent(Form.get());
+        Kiv->SetColor(clWindow);
+        Kiv->SetBounds(0, 0, 900, 1100);
+        DispatchPendingMessages();
+        Kiv->SetFocus();
+        DispatchPendingMessages();
+        const int w = Kiv->Canvas()->TextWidth("W"), h = Kiv->LineHeight();
+        Kiv->SetBounds(0, 0, Kiv->Width() + Columns * w - Kiv->ClientWidth(), Kiv->Height() + Rows * h - Kiv->ClientHeight());
+        DispatchPendingMessages();
+    }
+    ~TDocument() {
+        Kiv->SetParent(nullptr);
+        delete Kiv;
+    }
+    bool Fits() const {
+        return Kiv->ClientWidth() == Columns * Kiv->Canvas()->TextWidth("W") && Kiv->ClientHeight() == Rows * Kiv->LineHeight();
+    }
+    // Puts the caret at (column, line) and lets a key the control ignores bring the view there.
+    void Place(int column, int line) {
+        Kiv->SetCaret(column, line);
+        TestInput::PressKey(VK_SHIFT);
+    }
+    int Middle() const { return Kiv->Lines()->Count() / 2; }
+    int Last() const { return Kiv->Lines()->Count() - 1; }
+};
+
+enum TWhere { Middle = 0, End = 1 };
+
+// A document of state.range(0) corpus lines, the caret in the middle of a line in the middle, or at
+// the end of the text, as state.range(1) says.
+std::unique_ptr<TDocument> Open(benchmark::State& state) {
+    auto doc = std::make_unique<TDocument>();
+    if (!doc->Fits()) {
+        state.SkipWithError("the view is not 120 x 70 cells");
+        return nullptr;
+    }
+    doc->Kiv->AssignLines(Source(static_cast<size_t>(state.range(0))));
+    if (state.range(1) == Middle) {
+        const int line = doc->Middle();
+        doc->Place(doc->Kiv->Lines()->LineLength(line) / 2, line);
+    } else {
+        TestInput::PressKey(VK_END, ssCtrl);
+    }
+    state.SetLabel(CorpusSource());
+    return doc;
+}
+
+// Times `act` on every iteration; `undo` runs untimed after it to keep the document as it was.
+template <class Act, class Undo>
+void Run(benchmark::State& state, TDocument& doc, Act act, Undo undo) {
+    for (auto _ : state) {
+        act();
+        state.PauseTiming();
+        undo();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(doc.Kiv->CaretLine());
+}
+
+void BM_Letter(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    Run(state, *doc, [] { TestInput::PressKey('A'); }, [] { TestInput::PressKey(VK_BACK); });
+}
+
+void BM_Return(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    Run(state, *doc, [] { TestInput::PressKey(VK_RETURN); }, [] { TestInput::PressKey(VK_BACK); });
+}
+
+void BM_BackspaceJoin(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    // The caret at the start of its line: Backspace joins it to the line before.
+    TestInput::PressKey(VK_HOME);
+    Run(state, *doc, [] { TestInput::PressKey(VK_BACK); }, [] { TestInput::PressKey(VK_RETURN); });
+}
+
+void BM_Delete(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    TestInput::Type("xyz");
+    TestInput::PressKey(VK_LEFT);
+    Run(state, *doc, [] { TestInput::PressKey(VK_DELETE); }, [] {
+        TestInput::PressKey('Z');
+        TestInput::PressKey(VK_LEFT);
+    });
+}
+
+void BM_CtrlEnd(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    const int column = doc->Kiv->CaretCol(), line = doc->Kiv->CaretLine();
+    TDocument* d = doc.get();
+    Run(state, *doc, [] { TestInput::PressKey(VK_END, ssCtrl); }, [d, column, line] { d->Place(column, line); });
+}
+
+void BM_PageDown(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    const int column = doc->Kiv->CaretCol(), line = doc->Kiv->CaretLine();
+    TDocument* d = doc.get();
+    Run(state, *doc, [] { TestInput::PressKey(VK_NEXT); }, [d, column, line] { d->Place(column, line); });
+}
+
+void BM_ShiftDown(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    TestInput::PressKey(VK_UP);  // a line below the caret, also at the end
+    TestInput::PressKey(VK_HOME);
+    Run(state, *doc, [] { TestInput::PressKey(VK_DOWN, ssShift); }, [] { TestInput::PressKey(VK_UP); });
+}
+
+void BM_DragStep(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    TKivColor* kiv = doc->Kiv;
+    const int w = kiv->Canvas()->TextWidth("W"), h = kiv->LineHeight();
+    Backend().Advance(1000);
+    TestInput::Press(kiv, 10 * w, 30 * h);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        TestInput::MoveTo(kiv, (10 + step % 2) * w, (30 + step % 2) * h);
+    }
+    TestInput::Release(kiv, 10 * w, 30 * h);
+}
+
+void BM_WheelNotch(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    int step = 0;
+    for (auto _ : state) TestInput::Wheel(doc->Kiv, 100, 100, ++step % 2 ? -1 : 1);
+}
+
+void BM_Click(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    TKivColor* kiv = doc->Kiv;
+    const int w = kiv->Canvas()->TextWidth("W"), h = kiv->LineHeight();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Backend().Advance(1000);  // never a double click
+        state.ResumeTiming();
+        ++step;
+        TestInput::Click(kiv, (5 + step % 2) * w, (20 + step % 2) * h + h / 2);
+    }
+}
+
+void BM_Repaint(benchmark::State& state) {
+    auto doc = Open(state);
+    if (!doc) return;
+    for (auto _ : state) doc->Kiv->Repaint();
+}
+
+// Putting the lines into the control; the counters give the store's bytes per byte of the lines
+// and what a plain string list of the same lines takes on the heap.
+void BM_Load(benchmark::State& state) {
+    TDocument doc;
+    const TStringList& source = Source(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) doc.Kiv->AssignLines(source);
+    int64_t bytes = 0;
+    for (const AnsiString& line : source.Items()) bytes += static_cast<int64_t>(line.size());
+    const double lineBytes = static_cast<double>(bytes);
+    state.counters["store_per_byte"] = static_cast<double>(doc.Kiv->Lines()->MemoryBytes()) / lineBytes;
+    const size_t before = mallinfo2().uordblks;
+    {
+        TStringList copy;
+        for (const AnsiString& line : source.Items()) copy.Add(line);
+        state.counters["stringlist_per_byte"] = static_cast<double>(mallinfo2().uordblks - before) / lineBytes;
+    }
+    state.counters["text_MB"] = lineBytes / 1e6;
+    state.SetLabel(CorpusSource());
+}
+
+// The first key after the lines were put in.
+void BM_FirstKeyAfterLoad(benchmark::State& state) {
+    TDocument doc;
+    const TStringList& source = Source(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.Kiv->AssignLines(source);
+        doc.Kiv->SetCaret(0, 0);
+        state.ResumeTiming();
+        TestInput::PressKey('A');
+    }
+}
+
+// About 10 MB of corpus lines, cut at a line end.
+std::string TenMegabytes() {
+    std::string text = CorpusText(400'000);
+    const size_t cut = text.rfind("\r\n", 10'000'000);
+    text.resize(cut + 2);
+    return text;
+}
+
+void BM_Paste10MB(benchmark::State& state) {
+    TDocument doc;
+    const std::string text = TenMegabytes();
+    const TStringList& source = Source(1000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.Kiv->AssignLines(source);
+        doc.Place(0, 500);
+        Clipboard()->SetTextBuf(text.c_str());
+        state.ResumeTiming();
+        TestInput::PressKey('V', ssCtrl);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// A letter typed at the end of 10 MB of text: corpus lines (0) or one line (1).
+void BM_LetterAtEndOf10MB(benchmark::State& state) {
+    TDocument doc;
+    std::string text = TenMegabytes();
+    if (state.range(0) == 1) {
+        std::string oneLine;
+        for (char c : text) oneLine += (c == '\r' || c == '\n') ? ' ' : c;
+        text = oneLine;
+    }
+    doc.Kiv->Lines()->SetText(text);
+    TestInput::PressKey(VK_END, ssCtrl);
+    Run(state, doc, [] { TestInput::PressKey('A'); }, [] { TestInput::PressKey(VK_BACK); });
+}
+
+// End on a line of a million characters, between two short lines.
+void BM_EndOnMillionCharLine(benchmark::State& state) {
+    TDocument doc;
+    std::string line;
+    for (const std::string& l : CorpusLines()) {
+        if (line.size() >= 1'000'000) break;
+        line += l;
+        line += ' ';
+    }
+    line.resize(1'000'000);
+    TStringList lines;
+    lines.Add("unit Long;");
+    lines.Add(line);
+    lines.Add("end.");
+    doc.Kiv->AssignLines(lines);
+    doc.Place(0, 1);
+    Run(state, doc, [] { TestInput::PressKey(VK_END); }, [] { TestInput::PressKey(VK_HOME); });
+}
+
+// The scanner over the corpus line by line, block state carried, nothing selected.
+void BM_ScanCorpus(benchmark::State& state) {
+    TDocument doc;
+    const THighlightSyntax syntax = doc.Kiv->Syntax();
+    const std::vector<std::string>& lines = CorpusLines();
+    int64_t bytes = 0;
+    for (const std::string& line : lines) bytes += static_cast<int64_t>(line.size());
+    std::vector<THighlightRun> runs;
+    for (auto _ : state) {
+        TScanState scan;
+        for (const std::string& line : lines) {
+            runs.clear();
+            ScanLine(syntax, line, scan, 0, 0, runs);
+        }
+        benchmark::DoNotOptimize(scan.Index);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+    state.SetLabel(CorpusSource());
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t lines : {int64_t{1000}, int64_t{10'000}, int64_t{100'000}, static_cast<int64_t>(CorpusMaxLines)})
+        for (int64_t where : {int64_t{Middle}, int64_t{End}}) b->Args({lines, where});
+    b->ArgNames({"lines", "end"})->Unit(benchmark::kMicrosecond);
+}
+
+void LoadSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t lines : {int64_t{1000}, int64_t{10'000}, int64_t{100'000}, static_cast<int64_t>(CorpusMaxLines)})
+        b->Arg(lines);
+    b->ArgName("lines")->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Letter)->Apply(Sizes);
+BENCHMARK(BM_Return)->Apply(Sizes);
+BENCHMARK(BM_BackspaceJoin)->Apply(Sizes);
+BENCHMARK(BM_Delete)->Apply(Sizes);
+BENCHMARK(BM_CtrlEnd)->Apply(Sizes);
+BENCHMARK(BM_PageDown)->Apply(Sizes);
+BENCHMARK(BM_ShiftDown)->Apply(Sizes);
+BENCHMARK(BM_DragStep)->Apply(Sizes);
+BENCHMARK(BM_WheelNotch)->Apply(Sizes);
+BENCHMARK(BM_Click)->Apply(Sizes);
+BENCHMARK(BM_Repaint)->Apply(Sizes);
+BENCHMARK(BM_Load)->Apply(LoadSizes);
+BENCHMARK(BM_FirstKeyAfterLoad)->Apply(LoadSizes);
+BENCHMARK(BM_Paste10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EndOnMillionCharLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCorpus)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,98 @@
+// Keyword lookup: every byte is replaced by the smallest byte the case-insensitive comparison
+// finds equal to it, so two words compare equal exactly when their replaced bytes are the same.
+#include "components/highlight/KeywordMatcher.h"
+
+#include <array>
+
+#include "platform/base/CodePage.h"
+#include "platform/classes/Strings.h"
+
+namespace {
+
+// For each byte, the smallest byte that compares equal to it on its own. The comparison of two
+// words of one length is equal exactly when it is equal byte by byte, so this class decides it.
+const std::array<uint8_t, 256>& ComparisonClass() {
+    static const std::array<uint8_t, 256> table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            t[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
+            const char a = static_cast<char>(c);
+            for (int d = 0; d < c; ++d) {
+                const char b = static_cast<char>(d);
+                if (AnsiCompareText(std::string_view(&a, 1), std::string_view(&b, 1)) == 0) {
+                    t[static_cast<size_t>(c)] = static_cast<uint8_t>(d);
+                    break;
+                }
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+uint64_t Hash(std::string_view word, const std::array<uint8_t, 256>& cls) {
+    uint64_t h = 14695981039346656037u ^ word.size();
+    for (char c : word) h = (h ^ cls[static_cast<unsigned char>(c)]) * 1099511628211u;
+    return h;
+}
+
+}  // namespace
+
+TKeywordMatcher::TKeywordMatcher() : FClass(ComparisonClass().data()) {}
+
+void TKeywordMatcher::Follow(const TStringList& words, TKeywordSearch search) {
+    if (FBuilt && FList == &words && FSearch == search && FSorted == words.Sorted() && FWords == words.Items()) return;
+    FList = &words;
+    FSearch = search;
+    FSorted = words.Sorted();
+    FWords = words.Items();
+    Build();
+}
+
+void TKeywordMatcher::Build() {
+    FBuilt = true;
+    const bool halving = FSearch == TKeywordSearch::Find || FSorted;
+    FLiteral = false;
+    if (halving)
+        for (size_t i = 1; i < FWords.size() && !FLiteral; ++i) FLiteral = AnsiCompareText(FWords[i - 1], FWords[i]) > 0;
+    const auto& cls = ComparisonClass();
+    FKeys.clear();
+    FLengths = 0;
+    for (uint64_t& f : FFirst) f = 0;
+    size_t size = 16;
+    while (size < 2 * FWords.size()) size *= 2;
+    FSlots.assign(size, -1);
+    for (const AnsiString& word : FWords) {
+        AnsiString key = word;
+        for (char& c : key) c = static_cast<char>(cls[static_cast<unsigned char>(c)]);
+        FLengths |= LengthBit(key.size());
+        if (!key.empty()) FFirst[static_cast<unsigned char>(key[0]) >> 6] |= uint64_t{1} << (static_cast<unsigned char>(key[0]) & 63);
+        size_t slot = Hash(word, cls) & (size - 1);
+        bool present = false;
+        while (FSlots[slot] >= 0) {
+            if (FKeys[static_cast<size_t>(FSlots[slot])] == key) present = true;
+            slot = (slot + 1) & (size - 1);
+        }
+        if (present) continue;
+        FSlots[slot] = static_cast<int32_t>(FKeys.size());
+        FKeys.push_back(std::move(key));
+    }
+}
+
+bool TKeywordMatcher::Probe(std::string_view word) const {
+    const auto& cls = ComparisonClass();
+    const size_t mask = FSlots.size() - 1;
+    for (size_t slot = Hash(word, cls) & mask; FSlots[slot] >= 0; slot = (slot + 1) & mask) {
+        const AnsiString& key = FKeys[static_cast<size_t>(FSlots[slot])];
+        if (key.size() != word.size()) continue;
+        size_t i = 0;
+        while (i < key.size() && static_cast<char>(cls[static_cast<unsigned char>(word[i])]) == key[i]) ++i;
+        if (i == key.size()) return true;
+    }
+    return false;
+}
+
+bool TKeywordMatcher::LiteralContains(std::string_view word) const {
+    int index = 0;
+    return FSearch == TKeywordSearch::Find ? FList->Find(word, index) : FList->IndexOf(word) >= 0;
+}

@@ -1,0 +1,57 @@
+// Keyword lookup for the scanner: the answer a string list's case-insensitive search gives, found
+// with one hash probe per word instead of a search of the list.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Types.h"
+
+class TStringList;
+
+// Which of the list's own searches the lookup answers for.
+enum class TKeywordSearch {
+    Find,      // the halving search (TStringList::Find)
+    IndexOf,   // TStringList::IndexOf: halving on a sorted list, from the first entry otherwise
+};
+
+class TKeywordMatcher {
+public:
+    // Follows `words`: rebuilt whenever the list no longer holds the words it was built from. The
+    // list must outlive the matcher's use.
+    void Follow(const TStringList& words, TKeywordSearch search);
+    // Whether the followed list's search finds `word`. Most words are told apart by their length
+    // and first byte alone.
+    bool Contains(std::string_view word) const {
+        if (FLiteral) return LiteralContains(word);
+        if (!(FLengths & LengthBit(word.size()))) return false;
+        if (!word.empty()) {
+            const uint8_t first = FClass[static_cast<unsigned char>(word[0])];
+            if (!(FFirst[first >> 6] & (uint64_t{1} << (first & 63)))) return false;
+        }
+        return Probe(word);
+    }
+
+private:
+    void Build();
+    bool Probe(std::string_view word) const;
+    bool LiteralContains(std::string_view word) const;
+    static uint64_t LengthBit(size_t n) { return uint64_t{1} << (n < 63 ? n : 63); }
+
+    const TStringList* FList = nullptr;
+    TKeywordSearch FSearch = TKeywordSearch::Find;
+    bool FBuilt = false;
+    bool FSorted = false;             // the list's flag when built
+    std::vector<AnsiString> FWords;   // the list's words when built
+    // A halving search over words out of order can miss a word that is there: then the list's
+    // own search answers.
+    bool FLiteral = false;
+    std::vector<AnsiString> FKeys;    // the words with each byte replaced by its comparison class
+    std::vector<int32_t> FSlots;      // open addressing into FKeys; -1 empty
+    uint64_t FLengths = 0;            // bit n: some word has n bytes (n < 64); bit 63: longer
+    uint64_t FFirst[4] = {};          // the comparison classes that begin a word
+    const uint8_t* FClass;            // each byte's comparison class
+public:
+    TKeywordMatcher();
+};

@@ -1,0 +1,169 @@
+// The scanner and the keyword matcher against the rules done literally: a scan that looks at every
+// position, and the string list's own searches, on random lines, selections, syntaxes and lists.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "components/highlight/HighlightScanner.h"
+#include "components/highlight/KeywordMatcher.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/NumberText.h"
+#include "platform/classes/Strings.h"
+
+namespace {
+
+// The scan rules step by step: every position classified, compared and advanced on its own.
+void LiteralScan(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                 int64_t selEnd, std::vector<THighlightRun>& runs) {
+    const int n = static_cast<int>(line.size());
+    auto classAt = [&](int pos) {
+        return pos < n ? syntax.ClassOf(static_cast<unsigned char>(line[static_cast<size_t>(pos)])) : TCharClass::Word;
+    };
+    bool lineComment = false, inString = false;
+    auto rules = [&](std::string_view text) {
+        if (!lineComment && !state.Block && text.find(syntax.QuoteChar) != std::string_view::npos) inString = !inString;
+        if (inString) return;
+        if (ContainsMarker(text, syntax.LineComment)) lineComment = true;
+        if (lineComment) return;
+        if (ContainsMarker(text, syntax.BlockOpen2) || ContainsMarker(text, syntax.BlockOpen1)) state.Block = state.Pending = true;
+        if (ContainsMarker(text, syntax.BlockClose2) || ContainsMarker(text, syntax.BlockClose1)) state.Pending = false;
+    };
+    auto style = [&](TCharClass cls, std::string_view text) {
+        if (lineComment || state.Block) return rsComment;
+        if (cls != TCharClass::Word) return rsSymbol;
+        if (inString) return rsString;
+        if (syntax.IsKeyword(text)) return rsKeyword;
+        int64_t v = 0;
+        if (TryStrToInt64(text, v) && v != -2147483648LL) return rsNumber;
+        return rsStandard;
+    };
+    int runStart = 0;
+    TCharClass current = classAt(0);
+    bool selected = state.Selected;
+    int64_t index = state.Index;
+    for (int pos = 0; pos <= n; ++pos) {
+        const TCharClass previous = current;
+        current = classAt(pos);
+        const bool changed = current != previous;
+        const std::string_view text = line.substr(static_cast<size_t>(runStart), static_cast<size_t>(pos - runStart));
+        if (changed && previous == TCharClass::Marker) rules(text);
+        const bool wasSelected = selected;
+        selected = index >= selStart && index < selEnd;
+        if (changed || selected != wasSelected || pos == n) {
+            runs.push_back({runStart, pos - runStart, style(previous, text), wasSelected});
+            runStart = pos;
+        }
+        state.Block = state.Pending;
+        ++index;
+    }
+    state.Index = index + 1;
+    state.Selected = selected;
+}
+
+struct TRandomSyntax {
+    std::mt19937 Random;
+    TStringList Words;
+    TKeywordMatcher Matcher;
+
+    int Pick(int n) { return static_cast<int>(Random() % static_cast<unsigned>(n)); }
+
+    THighlightSyntax Make() {
+        THighlightSyntax s;
+        const std::string symbols = Pick(2) ? " !\"#%&'()*+,-./:;<=>?[\\]{}~\xA7\xB2\xB4" : " '(){}*/-";
+        for (char c : symbols) s.Symbols.set(static_cast<unsigned char>(c));
+        static const char* const lineMarks[] = {"//", "--", "", "/"};
+        static const char* const opens[] = {"{", "(*", "", "/*", "*"};
+        static const char* const closes[] = {"}", "*)", "", "*/", "*"};
+        s.LineComment = lineMarks[Pick(4)];
+        const int a = Pick(5), b = Pick(5);
+        s.BlockOpen1 = opens[a];
+        s.BlockClose1 = closes[a];
+        s.BlockOpen2 = opens[b];
+        s.BlockClose2 = closes[b];
+        s.QuoteChar = Pick(4) ? '\'' : '"';
+        s.Delimiters = s.Symbols;
+        s.Delimiters.reset(static_cast<unsigned char>(s.QuoteChar));
+        for (const AnsiString* m : {&s.LineComment, &s.BlockOpen1, &s.BlockClose1, &s.BlockOpen2, &s.BlockClose2})
+            for (char c : *m) s.Delimiters.reset(static_cast<unsigned char>(c));
+        Words.Clear();
+        Words.SetSorted(Pick(2) == 0);
+        for (const char* w : {"begin", "END", "alpha", "x", "12", "\xC4rger", "", "then"})
+            if (Pick(2)) Words.Add(w);
+        Matcher.Follow(Words, Pick(2) ? TKeywordSearch::Find : TKeywordSearch::IndexOf);
+        s.IsKeyword.Matcher = &Matcher;
+        return s;
+    }
+
+    std::string Line() {
+        static const char* const pieces[] = {"begin", "End", " ", "{", "}", "(*", "*)", "/*", "*/", "//", "--", "'",
+                                             "\"", "12", "$1F", "0x1g", "x", "\xE4rger", "*", "(", ")", "-5", "then",
+                                             "''", "\xB4", "\t"};
+        std::string line;
+        for (int k = Pick(12); k > 0; --k) line += pieces[Pick(static_cast<int>(std::size(pieces)))];
+        return line;
+    }
+};
+
+}  // namespace
+
+TEST(ScannerDifferential, RunsAndCarriedStateEqualTheLiteralScan) {
+    TRandomSyntax r{std::mt19937(7), {}, {}};
+    for (int round = 0; round < 300; ++round) {
+        const THighlightSyntax syntax = r.Make();
+        TScanState fast, literal;
+        fast.Block = fast.Pending = literal.Block = literal.Pending = r.Pick(3) == 0;
+        for (int lineNo = 0; lineNo < 20; ++lineNo) {
+            const std::string line = r.Line();
+            const int64_t selStart = fast.Index + r.Pick(static_cast<int>(line.size()) + 6) - 3;
+            const int64_t selEnd = r.Pick(4) == 0 ? selStart - 1 : selStart + r.Pick(static_cast<int>(line.size()) + 40);
+            std::vector<THighlightRun> a, b;
+            ScanLine(syntax, line, fast, selStart, selEnd, a);
+            LiteralScan(syntax, line, literal, selStart, selEnd, b);
+            ASSERT_EQ(a, b) << "'" << line << "' " << selStart << ".." << selEnd;
+            ASSERT_EQ(fast.Block, literal.Block);
+            ASSERT_EQ(fast.Pending, literal.Pending);
+            ASSERT_EQ(fast.Selected, literal.Selected);
+            ASSERT_EQ(fast.Index, literal.Index);
+        }
+    }
+}
+
+TEST(ScannerDifferential, KeywordMatcherAnswersAsTheListsOwnSearches) {
+    std::mt19937 random(3);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Bytes whose case-insensitive comparison is interesting: letters of both cases, accented
+    // letters, digits, punctuation and controls.
+    const std::string alphabet = "aAbBzZ09_-$\xC4\xE4\xD6\xF6\xDF\xC9\xE9\x8A\x9A\xFF\x01 ";
+    auto word = [&] {
+        std::string w;
+        for (int k = pick(5); k > 0; --k) w += alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))];
+        return w;
+    };
+    for (int round = 0; round < 200; ++round) {
+        TStringList list;
+        const bool sorted = pick(2) == 0;
+        list.SetSorted(sorted);
+        for (int k = pick(30); k > 0; --k) list.Add(word());
+        if (!sorted && pick(2)) list.Sort();
+        TKeywordMatcher find, indexOf;
+        find.Follow(list, TKeywordSearch::Find);
+        indexOf.Follow(list, TKeywordSearch::IndexOf);
+        for (int k = 0; k < 60; ++k) {
+            const std::string w = k < static_cast<int>(list.Count()) && pick(2) ? list.Get(k) : word();
+            int index = 0;
+            ASSERT_EQ(find.Contains(w), list.Find(w, index)) << w;
+            ASSERT_EQ(indexOf.Contains(w), list.IndexOf(w) >= 0) << w;
+        }
+        // A change of the list is followed.
+        if (!sorted) {
+            list.Insert(0, "zzz");
+            find.Follow(list, TKeywordSearch::Find);
+            indexOf.Follow(list, TKeywordSearch::IndexOf);
+            int index = 0;
+            EXPECT_EQ(find.Contains("ZZZ"), list.Find("ZZZ", index));
+            EXPECT_TRUE(indexOf.Contains("ZZZ"));
+        }
+    }
+}
