@@ -3,6 +3,8 @@
 #include "components/highlight/HighlightPainter.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 void SelectRunFont(HDC dc, TFont* font, int identity, int& current) {
@@ -51,7 +53,58 @@ TScanState StateBeforeLine(const THighlightSyntax& syntax, const THighlightLines
     return state;
 }
 
+THighlightBuffer::~THighlightBuffer() {
+    if (FBitmap) DeleteObject(FBitmap);
+}
+
+HBITMAP THighlightBuffer::Get(HDC dc, int width, int height) {
+    if (!FBitmap || width != FWidth || height != FHeight) {
+        if (FBitmap) DeleteObject(FBitmap);
+        FBitmap = CreateCompatibleBitmap(dc, width, height);
+        FWidth = width;
+        FHeight = height;
+    }
+    return FBitmap;
+}
+
 namespace {
+
+// The advance of every byte in one font: a run's width is the sum of its bytes' advances, as the
+// text extent gives it. Measured once per face, height and style, which decide the advances.
+struct TAdvances {
+    int Width[256] = {};
+};
+
+const TAdvances& AdvancesOf(HDC dc, TFont* font) {
+    struct TKey {
+        AnsiString Name;
+        int Height;
+        TFontStyles Style;
+        bool operator<(const TKey& o) const {
+            return std::tie(Name, Height, Style) < std::tie(o.Name, o.Height, o.Style);
+        }
+    };
+    static std::map<TKey, TAdvances> known;
+    const TKey key{font->Name(), font->Height(), font->Style()};
+    auto it = known.find(key);
+    if (it == known.end()) {
+        TAdvances a;
+        const HGDIOBJ old = SelectObject(dc, font->Handle());
+        for (int c = 0; c < 256; ++c) {
+            const char ch = static_cast<char>(c);
+            a.Width[c] = GetTextWidth(dc, std::string_view(&ch, 1));
+        }
+        SelectObject(dc, old);
+        it = known.emplace(key, a).first;
+    }
+    return it->second;
+}
+
+int RunWidth(const TAdvances& a, std::string_view text) {
+    int64_t width = 0;
+    for (char c : text) width += a.Width[static_cast<unsigned char>(c)];
+    return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
+}
 
 // The painter's device contexts and objects, given back however the painting ends.
 struct TPaintResources {
@@ -59,6 +112,7 @@ struct TPaintResources {
     HDC WindowDC = nullptr;
     HDC MemoryDC = nullptr;
     HBITMAP Bitmap = nullptr;
+    bool KeepBitmap = false;
     HBRUSH Brush = nullptr;
     HGDIOBJ OldBitmap = nullptr;
     HGDIOBJ OldBrush = nullptr;
@@ -69,7 +123,7 @@ struct TPaintResources {
             if (OldBrush) SelectObject(MemoryDC, OldBrush);
             if (OldBitmap) SelectObject(MemoryDC, OldBitmap);
         }
-        if (Bitmap) DeleteObject(Bitmap);
+        if (Bitmap && !KeepBitmap) DeleteObject(Bitmap);
         if (Brush) DeleteObject(Brush);
         if (MemoryDC) DeleteDC(MemoryDC);
         if (WindowDC) ReleaseDC(Wnd, WindowDC);
@@ -83,7 +137,9 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     res.Wnd = p.Wnd;
     res.WindowDC = GetDC(p.Wnd);
     res.MemoryDC = CreateCompatibleDC(res.WindowDC);
-    res.Bitmap = CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
+    res.KeepBitmap = p.Buffer != nullptr;
+    res.Bitmap = p.Buffer ? p.Buffer->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
+                          : CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
     res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
     res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
     const HDC dc = res.MemoryDC;
@@ -98,6 +154,13 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     if (p.TextClip) IntersectClipRect(dc, p.TextClip->Left, p.TextClip->Top, p.TextClip->Right, p.TextClip->Bottom);
     if (p.Band) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
 
+    const TAdvances* advances[6];
+    for (int k = 0; k < 6; ++k) advances[k] = &AdvancesOf(dc, p.Fonts[k]);
+    // Skipped runs still move the next run on by their widths.
+    const int64_t reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
+    const int64_t rightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + reach : INT64_MAX;
+    const int64_t leftEdge = p.SkipHiddenRuns ? -reach : INT64_MIN;
+
     int fontIdentity = -1;
     TScanState state = p.Start;
     bool opaque = false;
@@ -111,16 +174,21 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs);
         // Above the band: its state carries on, nothing is drawn.
         if (p.Band && y + p.LineHeight <= p.Band->first) continue;
-        int x = p.Left;
+        int64_t x = p.Left;
         for (const THighlightRun& run : runs) {
-            if (run.Selected != opaque) {
-                opaque = run.Selected;
-                SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
-            }
-            SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
+            if (x >= rightEdge) break;
             const std::string_view text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
-            TextOut(dc, x, static_cast<int>(y), text.data(), static_cast<int>(text.size()));
-            x += GetTextWidth(dc, text);
+            const int width = RunWidth(*advances[run.Style], text);
+            if (x + width > leftEdge) {
+                if (run.Selected != opaque) {
+                    opaque = run.Selected;
+                    SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+                }
+                SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
+                TextOut(dc, static_cast<int>(x), static_cast<int>(y), text.data(), static_cast<int>(text.size()));
+            }
+            // The pen position wraps as the 32-bit pixel arithmetic of the drawing always has.
+            x = static_cast<int32_t>(x + width);
         }
     }
     if (p.Band)

@@ -17,6 +17,23 @@ struct THighlightLines {
     std::function<std::string_view(int)> At;
 };
 
+// An off-screen bitmap a control keeps from one paint to the next, made again when the size
+// changes: a paint fills the part it copies anyway, so it need not allocate and clear a new one.
+class THighlightBuffer {
+public:
+    THighlightBuffer() = default;
+    ~THighlightBuffer();
+    THighlightBuffer(const THighlightBuffer&) = delete;
+    THighlightBuffer& operator=(const THighlightBuffer&) = delete;
+    // A bitmap of the size, compatible with `dc`.
+    HBITMAP Get(HDC dc, int width, int height);
+
+private:
+    HBITMAP FBitmap = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+};
+
 // Everything one paint depends on. The controls differ only in these values: where the line tops
 // lie, which colour the selection gets, which part of the window is repainted and where text may go.
 struct THighlightPainting {
@@ -45,6 +62,11 @@ struct THighlightPainting {
     // full; the lines above it are the caller's (FirstVisitedLine and StateBeforeLine give both).
     int FirstLine = 0;
     TScanState Start;
+    // When given, the off-screen picture is kept here between paints.
+    THighlightBuffer* Buffer = nullptr;
+    // Runs lying wholly outside the picture, farther than any glyph reaches past its cell, are
+    // skipped rather than drawn where nothing of them shows: the picture is the same.
+    bool SkipHiddenRuns = false;
 };
 
 // The first line whose top does not lie more than a line height above the top edge.

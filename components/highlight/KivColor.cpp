@@ -367,6 +367,8 @@ void TKivColor::PaintLines() {
         painting.ClientHeight = ClientHeight();
         painting.FirstLine = FirstVisitedLine(painting.FirstLineTop, FLineHeight, painting.Lines.Count);
         painting.Start = StateBeforeLine(syntax, painting.FirstLine);
+        painting.Buffer = &FBuffer;
+        painting.SkipHiddenRuns = true;
         PaintHighlightedLines(painting);
     } catch (...) {
         finish();

@@ -173,6 +173,7 @@ private:
         int Width[256] = {};
     };
     TAdvances FAdvances;
+    THighlightBuffer FBuffer;   // the painter's off-screen picture
     uint64_t FWidthStamp = 0;
     // The stamp under which the line store remembers what lines above the view do to the block
     // flag; renewed whenever the markers may have changed.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 
 #include "components/highlight/HighlightPainter.h"
 #include "components/highlight/TextModel.h"
@@ -39,20 +38,6 @@ protected:
         std::vector<AnsiString> lines;
         for (int i = 0; i < Kiv->Lines()->Count(); ++i) lines.push_back(Kiv->Lines()->Get(i));
         return lines;
-    }
-
-    // The picture as the records of its drawing.
-    static std::string Picture(const std::vector<TGdiRecord>& records) {
-        std::ostringstream out;
-        for (const TGdiRecord& r : records) {
-            out << r.kind << ' ';
-            for (const TPoint& p : r.points) out << p.X << ',' << p.Y << ' ';
-            if (r.kind == TGdiRecord::Text)
-                out << '\'' << r.text << "' " << r.font.lfFaceName << ' ' << r.font.lfHeight << ' ' << r.font.lfWeight
-                    << ' ' << int(r.font.lfItalic) << ' ' << r.textColor << ' ' << r.bkColor << ' ' << r.bkMode;
-            out << '\n';
-        }
-        return out.str();
     }
 
     // The control's painting done with every line above the view walked and every index summed
@@ -88,14 +73,13 @@ protected:
         PaintHighlightedLines(p);
     }
 
+    // The form's composed pixels after the control's own paint and after the literal one.
     void ComparePictures(const std::vector<AnsiString>& plain) {
-        StartLog();
         Kiv->PaintLines();
-        const std::string kept = Picture(Log->Records);
-        StartLog();
+        const std::vector<uint32_t> kept = GetWindowSurface(Form->Handle())->Pixels;
         PaintLiterally(plain);
-        const std::string literal = Picture(Log->Records);
-        ASSERT_EQ(kept, literal) << "view at " << Kiv->VScroll();
+        const std::vector<uint32_t> literal = GetWindowSurface(Form->Handle())->Pixels;
+        ASSERT_TRUE(kept == literal) << "view at " << Kiv->VScroll() << ", " << Kiv->HScroll();
     }
 
     void Compare() {
