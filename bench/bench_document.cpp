@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,13 +28,25 @@ THeadlessBackend& Backend() {
     return backend;
 }
 
-// The corpus's first `count` lines as the host hands them over: a string list.
-const TStringList& Source(size_t count) {
-    static std::map<size_t, std::unique_ptr<TStringList>> lists;
-    auto& list = lists[count];
+enum TWhere { Middle = 0, End = 1 };
+
+// The corpus's first `count` lines as the host hands them over, a string list. With `where`, the
+// same 150 lines (the corpus's first, after a line that ends any comment) stand around the middle
+// or at the end, so that the view there shows the same text at every size.
+const TStringList& Source(size_t count, int where = -1) {
+    static std::map<std::pair<size_t, int>, std::unique_ptr<TStringList>> lists;
+    auto& list = lists[{count, where}];
     if (!list) {
+        std::vector<std::string> lines = CorpusLines(count);
+        if (where >= 0) {
+            constexpr size_t Window = 150;
+            const std::vector<std::string> window = CorpusLines(Window);
+            const size_t first = where == Middle ? count / 2 - Window / 2 : count - Window;
+            lines[first - 1] = "{ } (* *)";
+            std::copy(window.begin(), window.end(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+        }
         list = std::make_unique<TStringList>();
-        for (const std::string& line : CorpusLines(count)) list->Add(line);
+        for (const std::string& line : lines) list->Add(line);
     }
     return *list;
 }
@@ -75,8 +88,6 @@ struct TDocument {
     int Last() const { return Kiv->Lines()->Count() - 1; }
 };
 
-enum TWhere { Middle = 0, End = 1 };
-
 // A document of state.range(0) corpus lines, the caret in the middle of a line in the middle, or at
 // the end of the text, as state.range(1) says.
 std::unique_ptr<TDocument> Open(benchmark::State& state) {
@@ -85,7 +96,7 @@ std::unique_ptr<TDocument> Open(benchmark::State& state) {
         state.SkipWithError("the view is not 120 x 70 cells");
         return nullptr;
     }
-    doc->Kiv->AssignLines(Source(static_cast<size_t>(state.range(0))));
+    doc->Kiv->AssignLines(Source(static_cast<size_t>(state.range(0)), static_cast<int>(state.range(1))));
     if (state.range(1) == Middle) {
         const int line = doc->Middle();
         doc->Place(doc->Kiv->Lines()->LineLength(line) / 2, line);

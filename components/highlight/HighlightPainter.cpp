@@ -73,6 +73,7 @@ namespace {
 // text extent gives it. Measured once per face, height and style, which decide the advances.
 struct TAdvances {
     int Width[256] = {};
+    bool Uniform = false;   // every byte has the same advance
 };
 
 const TAdvances& AdvancesOf(HDC dc, TFont* font) {
@@ -95,12 +96,14 @@ const TAdvances& AdvancesOf(HDC dc, TFont* font) {
             a.Width[c] = GetTextWidth(dc, std::string_view(&ch, 1));
         }
         SelectObject(dc, old);
+        a.Uniform = std::all_of(std::begin(a.Width), std::end(a.Width), [&a](int w) { return w == a.Width[0]; });
         it = known.emplace(key, a).first;
     }
     return it->second;
 }
 
 int RunWidth(const TAdvances& a, std::string_view text) {
+    if (a.Uniform) return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(text.size()) * a.Width[0], INT32_MAX));
     int64_t width = 0;
     for (char c : text) width += a.Width[static_cast<unsigned char>(c)];
     return static_cast<int>(std::min<int64_t>(width, INT32_MAX));

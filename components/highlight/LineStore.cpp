@@ -143,7 +143,9 @@ std::string_view TLineStore::Line(int index) const {
 void TLineStore::Put(int index, const AnsiString& s) {
     if (index < 0 || index >= FCount) IndexError(index);
     const auto [block, j] = Locate(index);
+    const int before = FBlocks[block].MaxLength;
     FBlocks[block].Replace(j, s);
+    MaxChanged(before, FBlocks[block].MaxLength);
     Modified(block);
     Rebalance(block);
     Changed();
@@ -161,7 +163,9 @@ void TLineStore::Insert(int index, const AnsiString& s) {
     } else {
         std::tie(block, j) = Locate(index);
     }
+    const int before = FBlocks[block].MaxLength;
     FBlocks[block].InsertLine(j, s);
+    MaxChanged(before, FBlocks[block].MaxLength);
     ++FCount;
     Modified(block);
     Rebalance(block);
@@ -171,7 +175,9 @@ void TLineStore::Insert(int index, const AnsiString& s) {
 void TLineStore::Delete(int index) {
     if (index < 0 || index >= FCount) IndexError(index);
     const auto [block, j] = Locate(index);
+    const int before = FBlocks[block].MaxLength;
     FBlocks[block].EraseLine(j);
+    MaxChanged(before, FBlocks[block].MaxLength);
     --FCount;
     Modified(block);
     if (FBlocks[block].Lines() == 0) FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(block));
@@ -183,6 +189,7 @@ void TLineStore::Clear() {
     FBlocks.shrink_to_fit();
     FCount = 0;
     FPrefixValid = 0;
+    FMaxLength = 0;
     Changed();
 }
 
@@ -206,7 +213,9 @@ void TLineStore::Append(std::span<const std::string_view> lines) {
     // The last block takes lines until it holds a built block's worth.
     if (!FBlocks.empty() && FBlocks.back().Lines() < BuildLines) {
         TBlock& last = FBlocks.back();
+        const int before = last.MaxLength;
         while (at < lines.size() && last.Lines() < BuildLines) last.Push(lines[at++]);
+        MaxChanged(before, last.MaxLength);
         Modified(FBlocks.size() - 1);
         Rebalance(FBlocks.size() - 1);
     }
@@ -220,6 +229,7 @@ void TLineStore::Append(std::span<const std::string_view> lines) {
         b.Text.reserve(bytes);
         b.Ends.reserve(end - at);
         for (size_t k = at; k < end; ++k) b.Push(lines[k]);
+        MaxChanged(-1, b.MaxLength);
         FBlocks.push_back(std::move(b));
         Rebalance(FBlocks.size() - 1);
         at = end;
@@ -266,9 +276,11 @@ void TLineStore::EraseByte(int line, int column) {
     TBlock& b = FBlocks[block];
     const size_t at = b.Begin(j) + static_cast<size_t>(column);
     const size_t oldLength = b.Ends[j] - b.Begin(j);
+    const int before = b.MaxLength;
     b.Text.erase(at, 1);
     for (size_t k = j; k < b.Lines(); ++k) --b.Ends[k];
     if (static_cast<int>(oldLength) == b.MaxLength) b.RecomputeMax();
+    MaxChanged(before, b.MaxLength);
     Modified(block);
     Changed();
 }
@@ -279,7 +291,9 @@ void TLineStore::JoinWithNext(int line) {
     if (j + 1 < b.Lines()) {
         // Both lines in one block: dropping the end between them joins them.
         b.Ends.erase(b.Ends.begin() + static_cast<std::ptrdiff_t>(j));
+        const int before = b.MaxLength;
         b.MaxLength = std::max(b.MaxLength, static_cast<int>(b.Line(j).size()));
+        MaxChanged(before, b.MaxLength);
         --FCount;
         Modified(block);
         Rebalance(block);
@@ -342,6 +356,10 @@ void TLineStore::Splice(int first, int count, std::span<const std::string_view> 
                 built.push_back(std::move(b));
             }
             const size_t removed = endBlock - firstBlock;
+            int removedMax = 0, builtMax = 0;
+            for (size_t k = firstBlock; k < endBlock; ++k) removedMax = std::max(removedMax, FBlocks[k].MaxLength);
+            for (const TBlock& b : built) builtMax = std::max(builtMax, b.MaxLength);
+            MaxChanged(removedMax, builtMax);
             const size_t keep = std::min(removed, built.size());
             for (size_t k = 0; k < keep; ++k) FBlocks[firstBlock + k] = std::move(built[k]);
             if (built.size() > removed)
@@ -363,10 +381,21 @@ void TLineStore::Splice(int first, int count, std::span<const std::string_view> 
     EndUpdate();
 }
 
+void TLineStore::MaxChanged(int before, int after) {
+    if (FMaxLength < 0) return;
+    if (after >= FMaxLength)
+        FMaxLength = after;
+    else if (before == FMaxLength)
+        FMaxLength = -1;  // the longest line may be gone: counted again when asked
+}
+
 int TLineStore::MaxLineLength() const {
-    int widest = 0;
-    for (const TBlock& b : FBlocks) widest = std::max(widest, b.MaxLength);
-    return widest;
+    if (FMaxLength < 0) {
+        int widest = 0;
+        for (const TBlock& b : FBlocks) widest = std::max(widest, b.MaxLength);
+        FMaxLength = widest;
+    }
+    return FMaxLength;
 }
 
 int TLineStore::MaxMeasure(uint64_t stamp, const std::function<int(std::string_view)>& measure) const {

@@ -68,6 +68,8 @@ private:
     // Splits a block grown too large, as often as it takes.
     void Rebalance(size_t block);
     void Modified(size_t block);
+    // A block's longest line went from `before` to `after`.
+    void MaxChanged(int before, int after);
 
     std::vector<TBlock> FBlocks;
     int FCount = 0;
@@ -76,4 +78,6 @@ private:
     mutable std::vector<int> FFirstLine;
     mutable std::vector<int64_t> FFirstByte;
     mutable size_t FPrefixValid = 0;
+    // The longest line's length; -1 when it is to be counted again.
+    mutable int FMaxLength = 0;
 };
