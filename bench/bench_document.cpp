@@ -314,15 +314,19 @@ void BM_ScanCorpus(benchmark::State& state) {
     int64_t bytes = 0;
     for (const std::string& line : lines) bytes += static_cast<int64_t>(line.size());
     std::vector<THighlightRun> runs;
+    int64_t runCount = 0;
     for (auto _ : state) {
         TScanState scan;
+        runCount = 0;
         for (const std::string& line : lines) {
             runs.clear();
             ScanLine(syntax, line, scan, 0, 0, runs);
+            runCount += static_cast<int64_t>(runs.size());
         }
         benchmark::DoNotOptimize(scan.Index);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+    state.counters["runs"] = static_cast<double>(runCount);
     state.SetLabel(CorpusSource());
 }
 

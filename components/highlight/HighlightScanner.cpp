@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 #include "platform/base/NumberText.h"
 
@@ -89,24 +88,20 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     // state changes nothing happens, so the scan steps from one such position to the next.
     const std::array<TCharClass, 256>& table = syntax.Classes();
     const int n = static_cast<int>(line.size());
-    // The line's bytes with eight more after them, so that the search for a class change below
-    // reads eight bytes at a time and needs no test for the end until it is done.
-    constexpr int Pad = 8;
-    unsigned char local[1024];
-    std::unique_ptr<unsigned char[]> heap;
-    unsigned char* bytes = local;
-    if (n + Pad > static_cast<int>(sizeof local)) {
-        heap = std::make_unique<unsigned char[]>(static_cast<size_t>(n) + Pad);
-        bytes = heap.get();
-    }
-    std::memcpy(bytes, line.data(), static_cast<size_t>(n));
-    std::memset(bytes + n, 0, Pad);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    // The search for a class change below reads eight bytes at a time: from the line itself, and
+    // near its end from a copy of its last bytes followed by zeros, so it never reads past it.
+    constexpr int Chunk = 8;
+    unsigned char tail[2 * Chunk] = {};
+    const int tailStart = std::max(0, n - Chunk);
+    if (n > tailStart) std::memcpy(tail, bytes + tailStart, static_cast<size_t>(n - tailStart));
     // The first position after `pos` whose byte is not of class `cls`, at most `limit`.
-    auto nextClassChange = [bytes, &syntax](int pos, TCharClass cls, int limit) {
+    auto nextClassChange = [&](int pos, TCharClass cls, int limit) {
         const uint8_t* other = syntax.OtherThan(cls);
-        for (int p = pos + 1; p < limit; p += 8) {
+        for (int p = pos + 1; p < limit; p += Chunk) {
+            const unsigned char* at = p + Chunk <= n ? bytes + p : tail + (p - tailStart);
             uint32_t differ = 0;
-            for (int k = 0; k < 8; ++k) differ |= static_cast<uint32_t>(other[bytes[p + k]]) << k;
+            for (int k = 0; k < Chunk; ++k) differ |= static_cast<uint32_t>(other[at[k]]) << k;
             if (differ) return std::min(limit, p + std::countr_zero(differ));
         }
         return limit;
@@ -129,14 +124,16 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         return next < 0 || next > n ? n + 1 : static_cast<int>(next);
     };
 
+    // The carried state is worked on in a local copy, written back at the end.
+    TScanState st = state;
     TLineFlags flags;
     int runStart = 0;
     TCharClass current = n > 0 ? table[bytes[0]] : TCharClass::Word;
     // Position 0: its class is the first byte's, so only the selection can end a run there.
-    const bool carried = state.Selected;
+    const bool carried = st.Selected;
     bool selected = selectedAt(0);
-    if (selected != carried || n == 0) runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, state), carried});
-    state.Block = state.Pending;
+    if (selected != carried || n == 0) runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, st), carried});
+    st.Block = st.Pending;
     int pos = 0;
     int selectionChange = nextSelectionChange(0);
     while (pos < n) {
@@ -145,22 +142,23 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         const TCharClass cls = next < n ? table[bytes[next]] : TCharClass::Word;
         const bool classChanged = cls != current;
         const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
-        if (classChanged && current == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, state);
+        if (classChanged && current == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, st);
         const bool previousSelected = selected;
         if (next == selectionChange) {
             selected = selectedAt(next);
             selectionChange = nextSelectionChange(next);
         }
         if (classChanged || selected != previousSelected || next == n) {
-            runs.push_back({runStart, next - runStart, StyleOf(syntax, current, runText, flags, state), previousSelected});
+            runs.push_back({runStart, next - runStart, StyleOf(syntax, current, runText, flags, st), previousSelected});
             runStart = next;
         }
-        state.Block = state.Pending;
+        st.Block = st.Pending;
         current = cls;
         pos = next;
     }
-    state.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
-    state.Selected = selected;
+    st.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
+    st.Selected = selected;
+    state = st;
 }
 
 bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock) {
