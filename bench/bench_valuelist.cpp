@@ -1,6 +1,6 @@
 // The value list at 100 and at 10,000 entries, through the headless backend: a repaint, a resize
-// and a row change. Every one of them walks the whole collection, and a paint draws every
-// visible row.
+// and a row change, each walking the whole collection; and the repaint that draws every row
+// outside the client area too.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +11,13 @@
 #include "platform/controls/Forms.h"
 
 namespace {
+
+// The list that can also draw every row, leaving the clipping to the canvas, for comparison.
+class TBenchList : public TKivValueList {
+public:
+    using TKivValueList::TKivValueList;
+    void DrawEveryRow(bool v) { FDrawEveryRow = v; }
+};
 
 // Entries of every kind; every tenth is an expanded group whose next three are its children.
 void Fill(TKivValues& values, int count) {
@@ -37,7 +44,7 @@ public:
         FForm = std::make_unique<TForm>(nullptr);
         FForm->SetClientWidth(400);
         FForm->SetClientHeight(420);
-        List = new TKivValueList(FForm.get());
+        List = new TBenchList(FForm.get());
         List->SetParent(FForm.get());
         List->SetBounds(0, 0, 225, 400);
         Fill(*List->Values(), entries);
@@ -45,7 +52,7 @@ public:
         DispatchPendingMessages();
     }
     ~TBench() { FForm.reset(); }
-    TKivValueList* List;
+    TBenchList* List;
 
 private:
     THeadlessBackend FBackend;
@@ -54,6 +61,13 @@ private:
 
 void BM_ValueListPaint(benchmark::State& state) {
     TBench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) bench.List->Repaint();
+}
+
+// The same paint drawing the rows outside the client area too, as the canvas would clip them.
+void BM_ValueListPaintEveryRow(benchmark::State& state) {
+    TBench bench(static_cast<int>(state.range(0)));
+    bench.List->DrawEveryRow(true);
     for (auto _ : state) bench.List->Repaint();
 }
 
@@ -80,5 +94,6 @@ void BM_ValueListRowChange(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ValueListPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListPaintEveryRow)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListResize)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListRowChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
