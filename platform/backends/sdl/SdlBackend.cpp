@@ -102,6 +102,12 @@ int VirtualKey(const SDL_Keysym& sym) {
     return PositionalKey(sym.scancode);
 }
 
+// A native window's place and size: X11 coordinates are 16-bit and SDL reads some positions as
+// requests of its own (SDL_WINDOWPOS_*), so stored geometry is brought into range; the picture
+// is no larger than the window's surface.
+int NativeCoordinate(int v) { return std::clamp(v, -32767, 32767); }
+int NativeSize(int v) { return std::clamp(v, 1, TSurface::MaxWindowSide); }
+
 class TSdlBackend final : public IBackend {
 public:
     bool Open() {
@@ -136,8 +142,8 @@ public:
         // A form without a caption (a pop-up list) has no frame; stay-on-top forms stay on top.
         if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
         if (IsTopmost(top)) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-        SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(GetWindowText(top)).c_str(), r.Left, r.Top,
-                                           std::max(1, r.Width()), std::max(1, r.Height()), flags);
+        SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(GetWindowText(top)).c_str(), NativeCoordinate(r.Left),
+                                           NativeCoordinate(r.Top), NativeSize(r.Width()), NativeSize(r.Height()), flags);
         if (!win) {
             std::fprintf(stderr, "kiv: cannot create a window: %s\n", SDL_GetError());
             return;
@@ -177,8 +183,10 @@ public:
         int x = 0, y = 0, w = 0, h = 0;
         SDL_GetWindowPosition(win, &x, &y);
         SDL_GetWindowSize(win, &w, &h);
-        if (x != r.Left || y != r.Top) SDL_SetWindowPosition(win, r.Left, r.Top);
-        if (w != r.Width() || h != r.Height()) SDL_SetWindowSize(win, std::max(1, r.Width()), std::max(1, r.Height()));
+        const int left = NativeCoordinate(r.Left), nativeTop = NativeCoordinate(r.Top);
+        const int width = NativeSize(r.Width()), height = NativeSize(r.Height());
+        if (x != left || y != nativeTop) SDL_SetWindowPosition(win, left, nativeTop);
+        if (w != width || h != height) SDL_SetWindowSize(win, width, height);
         SDL_SetWindowTitle(win, Cp1252ToUtf8(GetWindowText(top)).c_str());
         SDL_SetWindowAlwaysOnTop(win, IsTopmost(top) ? SDL_TRUE : SDL_FALSE);
     }
