@@ -306,19 +306,26 @@ void BM_EndOnMillionCharLine(benchmark::State& state) {
     Run(state, doc, [] { TestInput::PressKey(VK_END); }, [] { TestInput::PressKey(VK_HOME); });
 }
 
-// The scanner over the corpus line by line, block state carried, nothing selected.
+// The scanner over the corpus line by line, block state carried, nothing selected. The lines lie
+// one after the other in memory, as in the control's store.
 void BM_ScanCorpus(benchmark::State& state) {
     TDocument doc;
     const THighlightSyntax syntax = doc.Kiv->Syntax();
-    const std::vector<std::string>& lines = CorpusLines();
-    int64_t bytes = 0;
-    for (const std::string& line : lines) bytes += static_cast<int64_t>(line.size());
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> spans;
+    for (const std::string& line : CorpusLines()) {
+        spans.emplace_back(text.size(), line.size());
+        text += line;
+    }
+    std::vector<std::string_view> lines;
+    for (const auto& [at, length] : spans) lines.emplace_back(text.data() + at, length);
+    const int64_t bytes = static_cast<int64_t>(text.size());
     std::vector<THighlightRun> runs;
     int64_t runCount = 0;
     for (auto _ : state) {
         TScanState scan;
         runCount = 0;
-        for (const std::string& line : lines) {
+        for (const std::string_view line : lines) {
             runs.clear();
             ScanLine(syntax, line, scan, 0, 0, runs);
             runCount += static_cast<int64_t>(runs.size());

@@ -89,22 +89,43 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     const std::array<TCharClass, 256>& table = syntax.Classes();
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    // The search for a class change below reads eight bytes at a time: from the line itself, and
-    // near its end from a copy of its last bytes followed by zeros, so it never reads past it.
-    constexpr int Chunk = 8;
-    unsigned char tail[2 * Chunk] = {};
-    const int tailStart = std::max(0, n - Chunk);
-    if (n > tailStart) std::memcpy(tail, bytes + tailStart, static_cast<size_t>(n - tailStart));
-    // The first position after `pos` whose byte is not of class `cls`, at most `limit`.
-    auto nextClassChange = [&](int pos, TCharClass cls, int limit) {
-        const uint8_t* other = syntax.OtherThan(cls);
-        for (int p = pos + 1; p < limit; p += Chunk) {
-            const unsigned char* at = p + Chunk <= n ? bytes + p : tail + (p - tailStart);
-            uint32_t differ = 0;
-            for (int k = 0; k < Chunk; ++k) differ |= static_cast<uint32_t>(other[at[k]]) << k;
-            if (differ) return std::min(limit, p + std::countr_zero(differ));
+    // Where the class changes: bit i of the map is set when position i (1 <= i <= n; position n
+    // stands for the appended word character) has another class than position i - 1. Made in one
+    // pass over the bytes, 64 positions to a word, so that the scan below goes from change to
+    // change without waiting on the bytes of each run.
+    const int words = n / 64 + 1;
+    uint64_t localMap[32];
+    localMap[0] = 0;  // written below for every word in use; this one is read first
+    std::vector<uint64_t> heapMap;
+    uint64_t* changes = localMap;
+    if (words > static_cast<int>(std::size(localMap))) {
+        heapMap.resize(static_cast<size_t>(words));
+        changes = heapMap.data();
+    }
+    {
+        uint8_t previous = n > 0 ? static_cast<uint8_t>(table[bytes[0]]) : static_cast<uint8_t>(TCharClass::Word);
+        for (int w = 0; w < words; ++w) {
+            const int from = std::max(1, w * 64), to = std::min(n, w * 64 + 64);
+            uint64_t bits = 0;
+            for (int i = from; i < to; ++i) {
+                const uint8_t c = static_cast<uint8_t>(table[bytes[i]]);
+                bits |= static_cast<uint64_t>(c != previous) << (i - w * 64);
+                previous = c;
+            }
+            if (n >= w * 64 && n < w * 64 + 64 && previous != static_cast<uint8_t>(TCharClass::Word))
+                bits |= uint64_t{1} << (n - w * 64);
+            changes[w] = bits;
         }
-        return limit;
+    }
+    int word = 0;
+    uint64_t pending = changes[0];
+    // The next class change not yet passed; n + 1 when there is none.
+    auto nextClassChange = [&]() -> int {
+        while (!pending) {
+            if (++word >= words) return n + 1;
+            pending = changes[word];
+        }
+        return word * 64 + std::countr_zero(pending);
     };
     const int64_t base = state.Index;
     auto selectedAt = [&](int pos) {
@@ -138,9 +159,11 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     int selectionChange = nextSelectionChange(0);
     while (pos < n) {
         // The next position where the class changes, the selection changes, or the line ends.
-        const int next = nextClassChange(pos, current, std::min(selectionChange, n));
-        const TCharClass cls = next < n ? table[bytes[next]] : TCharClass::Word;
-        const bool classChanged = cls != current;
+        const int change = nextClassChange();
+        const int next = std::min({change, selectionChange, n});
+        const bool classChanged = next == change;
+        if (classChanged) pending &= pending - 1;
+        const TCharClass cls = classChanged ? (next < n ? table[bytes[next]] : TCharClass::Word) : current;
         const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
         if (classChanged && current == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, st);
         const bool previousSelected = selected;
