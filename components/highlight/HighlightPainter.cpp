@@ -69,14 +69,8 @@ HBITMAP THighlightBuffer::Get(HDC dc, int width, int height) {
 
 namespace {
 
-// The advance of every byte in one font: a run's width is the sum of its bytes' advances, as the
-// text extent gives it. Measured once per face, height and style, which decide the advances.
-struct TAdvances {
-    int Width[256] = {};
-    bool Uniform = false;   // every byte has the same advance
-};
-
-const TAdvances& AdvancesOf(HDC dc, TFont* font) {
+// Each font's advances, measured once per face, height and style, which decide them.
+const TFontAdvances& AdvancesOf(HDC dc, TFont* font) {
     struct TKey {
         AnsiString Name;
         int Height;
@@ -85,28 +79,17 @@ const TAdvances& AdvancesOf(HDC dc, TFont* font) {
             return std::tie(Name, Height, Style) < std::tie(o.Name, o.Height, o.Style);
         }
     };
-    static std::map<TKey, TAdvances> known;
+    static std::map<TKey, TFontAdvances> known;
     const TKey key{font->Name(), font->Height(), font->Style()};
     auto it = known.find(key);
     if (it == known.end()) {
-        TAdvances a;
+        TFontAdvances a;
         const HGDIOBJ old = SelectObject(dc, font->Handle());
-        for (int c = 0; c < 256; ++c) {
-            const char ch = static_cast<char>(c);
-            a.Width[c] = GetTextWidth(dc, std::string_view(&ch, 1));
-        }
+        a.Measure([dc](std::string_view text) { return GetTextWidth(dc, text); });
         SelectObject(dc, old);
-        a.Uniform = std::all_of(std::begin(a.Width), std::end(a.Width), [&a](int w) { return w == a.Width[0]; });
         it = known.emplace(key, a).first;
     }
     return it->second;
-}
-
-int RunWidth(const TAdvances& a, std::string_view text) {
-    if (a.Uniform) return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(text.size()) * a.Width[0], INT32_MAX));
-    int64_t width = 0;
-    for (char c : text) width += a.Width[static_cast<unsigned char>(c)];
-    return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
 }
 
 // The painter's device contexts and objects, given back however the painting ends.
@@ -157,7 +140,7 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     if (p.TextClip) IntersectClipRect(dc, p.TextClip->Left, p.TextClip->Top, p.TextClip->Right, p.TextClip->Bottom);
     if (p.Band) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
 
-    const TAdvances* advances[6];
+    const TFontAdvances* advances[6];
     for (int k = 0; k < 6; ++k) advances[k] = &AdvancesOf(dc, p.Fonts[k]);
     // Skipped runs still move the next run on by their widths.
     const int64_t reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
@@ -181,7 +164,7 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         for (const THighlightRun& run : runs) {
             if (x >= rightEdge) break;
             const std::string_view text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
-            const int width = RunWidth(*advances[run.Style], text);
+            const int width = advances[run.Style]->TextWidth(text);
             if (x + width > leftEdge) {
                 if (run.Selected != opaque) {
                     opaque = run.Selected;

@@ -2,6 +2,7 @@
 // off screen, then copies the picture to the window; and the unit-level drawing helpers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,34 @@
 struct THighlightLines {
     int Count = 0;
     std::function<std::string_view(int)> At;
+};
+
+// The advance of every byte in one font. A text's width is the sum of its bytes' advances, as the
+// platform's text extent gives it (at most the largest 32-bit width).
+struct TFontAdvances {
+    int Width[256] = {};
+    bool Uniform = false;  // every byte has the same advance
+    // Fills the table from `measure`, the extent of a one-byte text.
+    template <class F>
+    void Measure(F measure) {
+        for (int c = 0; c < 256; ++c) {
+            const char ch = static_cast<char>(c);
+            Width[c] = measure(std::string_view(&ch, 1));
+        }
+        Uniform = true;
+        for (int w : Width) Uniform = Uniform && w == Width[0];
+    }
+    int TextWidth(std::string_view text) const { return LengthWidth(static_cast<int64_t>(text.size()), text); }
+    // The width of `length` bytes when the advances are uniform; otherwise of `text`'s bytes.
+    int LengthWidth(int64_t length, std::string_view text) const {
+        int64_t width = 0;
+        if (Uniform) {
+            width = length * Width[0];
+        } else {
+            for (char c : text) width += Width[static_cast<unsigned char>(c)];
+        }
+        return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
+    }
 };
 
 // An off-screen bitmap a control keeps from one paint to the next, made again when the size

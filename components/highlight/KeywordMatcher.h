@@ -18,6 +18,7 @@ enum class TKeywordSearch {
 
 class TKeywordMatcher {
 public:
+    TKeywordMatcher();
     // Follows `words`: rebuilt whenever the list no longer holds the words it was built from. The
     // list must outlive the matcher's use.
     void Follow(const TStringList& words, TKeywordSearch search);
@@ -52,6 +53,4 @@ private:
     uint64_t FLengths = 0;            // bit n: some word has n bytes (n < 64); bit 63: longer
     uint64_t FFirst[4] = {};          // the comparison classes that begin a word
     const uint8_t* FClass;            // each byte's comparison class
-public:
-    TKeywordMatcher();
 };

@@ -263,22 +263,19 @@ void TKivColor::AssignKeyWords(const TStrings& source) {
 
 int TKivColor::WidestLineWidth() {
     TFont* font = Canvas()->Font();
-    TAdvances& a = FAdvances;
-    if (!a.Measured || a.Name != font->Name() || a.Height != font->Height() || a.Style != font->Style()) {
-        a.Name = font->Name();
-        a.Height = font->Height();
-        a.Style = font->Style();
-        for (int c = 0; c < 256; ++c) a.Width[c] = Canvas()->TextWidth(AnsiString(1, static_cast<char>(c)));
-        a.Uniform = std::all_of(std::begin(a.Width), std::end(a.Width), [&a](int w) { return w == a.Width[0]; });
-        a.Measured = true;
+    if (!FAdvancesMeasured || FAdvancesName != font->Name() || FAdvancesHeight != font->Height() ||
+        FAdvancesStyle != font->Style()) {
+        FAdvancesName = font->Name();
+        FAdvancesHeight = font->Height();
+        FAdvancesStyle = font->Style();
+        FAdvances.Measure([this](std::string_view text) { return Canvas()->TextWidth(AnsiString(text)); });
+        FAdvancesMeasured = true;
         ++FWidthStamp;
     }
-    if (a.Uniform) return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(FLines->MaxLineLength()) * a.Width[0], INT32_MAX));
-    return FLines->MaxMeasure(FWidthStamp, [&a](std::string_view line) {
-        int64_t width = 0;
-        for (char c : line) width += a.Width[static_cast<unsigned char>(c)];
-        return static_cast<int>(std::min<int64_t>(width, INT32_MAX));
-    });
+    // With one advance for every byte the longest line is the widest; otherwise each block of the
+    // store remembers its widest line under the stamp.
+    if (FAdvances.Uniform) return FAdvances.LengthWidth(FLines->MaxLineLength(), {});
+    return FLines->MaxMeasure(FWidthStamp, [this](std::string_view line) { return FAdvances.TextWidth(line); });
 }
 
 void TKivColor::KeepCaretLineInList() {

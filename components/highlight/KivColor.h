@@ -162,17 +162,13 @@ private:
     int FVScroll = 0;
     int FHScroll = 0;
 
-    // The canvas font the advances were measured in, the advances, and the stamp under which the
+    // The canvas font the advances were measured in, its advances, and the stamp under which the
     // line store remembers widths measured with them.
-    struct TAdvances {
-        AnsiString Name;
-        int Height = 0;
-        TFontStyles Style = 0;
-        bool Measured = false;
-        bool Uniform = false;   // every byte has the same advance
-        int Width[256] = {};
-    };
-    TAdvances FAdvances;
+    AnsiString FAdvancesName;
+    int FAdvancesHeight = 0;
+    TFontStyles FAdvancesStyle = 0;
+    bool FAdvancesMeasured = false;
+    TFontAdvances FAdvances;
     THighlightBuffer FBuffer;   // the painter's off-screen picture
     uint64_t FWidthStamp = 0;
     // The stamp under which the line store remembers what lines above the view do to the block
