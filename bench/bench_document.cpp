@@ -227,11 +227,16 @@ void BM_Load(benchmark::State& state) {
     for (const AnsiString& line : source.Items()) bytes += static_cast<int64_t>(line.size());
     const double lineBytes = static_cast<double>(bytes);
     state.counters["store_per_byte"] = static_cast<double>(doc.Kiv->Lines()->MemoryBytes()) / lineBytes;
-    const size_t before = mallinfo2().uordblks;
+    // The heap in use, mapped blocks included (a large vector is mapped on its own).
+    auto heap = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = heap();
     {
         TStringList copy;
         for (const AnsiString& line : source.Items()) copy.Add(line);
-        state.counters["stringlist_per_byte"] = static_cast<double>(mallinfo2().uordblks - before) / lineBytes;
+        state.counters["stringlist_per_byte"] = static_cast<double>(heap() - before) / lineBytes;
     }
     state.counters["text_MB"] = lineBytes / 1e6;
     state.SetLabel(CorpusSource());

@@ -161,15 +161,15 @@ std::vector<std::string> GeneratedPascalLines(size_t count) {
         case 4: line = "procedure T" + name() + "." + name() + "(const " + name() + ": " + types[r.Next(std::size(types))] + ");"; depth = 1; break;
         case 5: line = "function " + name() + "(" + name() + ": " + types[r.Next(std::size(types))] + "): " + types[r.Next(std::size(types))] + ";"; depth = 1; break;
         case 6: line = "var"; break;
-        case 7: line = indent + name() + ", " + name() + ": " + types[r.Next(std::size(types))] + ";"; break;
+        case 7: line = indent + name() + ", " + name() + ", " + name() + ": " + types[r.Next(std::size(types))] + "; // " + name(); break;
         case 8: line = indent + "begin"; ++depth; break;
         case 9: depth = std::max(1, depth - 1); line = std::string(static_cast<size_t>(2 * depth), ' ') + "end;"; break;
         case 10: line = indent + "if " + name() + " > " + number() + " then"; break;
         case 11: line = indent + "for " + name() + " := 0 to " + name() + " - 1 do"; break;
         case 12: line = indent + "while " + name() + " <> nil do"; break;
-        case 13: line = indent + name() + " := '" + name() + " not found: ' + " + name() + ";"; break;
-        case 14: line = indent + calls[r.Next(std::size(calls))] + "(" + name() + ", " + number() + ");"; break;
-        default: line = indent + name() + " := " + name() + " + " + number() + "; { " + name() + " }"; break;
+        case 13: line = indent + name() + " := '" + name() + " not found: ' + " + name() + "; // " + name(); break;
+        case 14: line = indent + calls[r.Next(std::size(calls))] + "(" + name() + ", " + number() + "); { " + name() + " of " + name() + " }"; break;
+        default: line = indent + name() + " := " + name() + " + " + number() + " * " + name() + "; { " + name() + " }"; break;
         }
         lines.push_back(std::move(line));
     }
