@@ -115,11 +115,12 @@ struct TX11Clipboard::TImpl {
         }
     }
 
-    std::optional<std::string> Read(Atom target) {
+    // The selection converted to `target`; `type` is what the owner says it gave, which need not
+    // be what was asked for.
+    std::optional<std::string> Read(Atom target, Atom& type) {
         DropLateAnswers();
         if (!Convert(target)) return std::nullopt;
         std::string bytes;
-        Atom type = None;
         if (!Take(bytes, type) || type == None) return std::nullopt;
         if (type != Incr) return bytes;
         // Incremental: each new value of the property is a chunk; an empty one ends the text. The
@@ -127,8 +128,10 @@ struct TX11Clipboard::TImpl {
         std::string text;
         for (;;) {
             XEvent e;
-            if (!WaitFor(PropertyNotify, e) || !Take(bytes, type)) return std::nullopt;
-            if (type == None) continue;
+            Atom chunkType = None;
+            if (!WaitFor(PropertyNotify, e) || !Take(bytes, chunkType)) return std::nullopt;
+            if (chunkType == None) continue;
+            type = chunkType;
             if (bytes.empty()) return text;
             text += bytes;
         }
@@ -150,7 +153,8 @@ unsigned long TX11Clipboard::Owner() const { return XGetSelectionOwner(FImpl->Dp
 
 bool TX11Clipboard::OffersText() {
     if (Owner() == None) return false;
-    std::optional<std::string> targets = FImpl->Read(FImpl->Targets);
+    Atom type = None;
+    std::optional<std::string> targets = FImpl->Read(FImpl->Targets, type);
     if (!targets || targets->size() < sizeof(long)) return true;   // an owner that lists nothing may still convert
     const auto* atoms = reinterpret_cast<const long*>(targets->data());
     for (size_t i = 0; i < targets->size() / sizeof(long); ++i) {
@@ -162,13 +166,15 @@ bool TX11Clipboard::OffersText() {
 
 std::optional<std::string> TX11Clipboard::ReadText() {
     if (Owner() == None) return std::nullopt;
-    if (std::optional<std::string> utf8 = FImpl->Read(FImpl->Utf8)) return utf8;
-    // An owner without UTF-8 may still give Latin-1.
-    std::optional<std::string> latin1 = FImpl->Read(FImpl->String);
-    if (!latin1) return std::nullopt;
+    Atom type = None;
+    std::optional<std::string> text = FImpl->Read(FImpl->Utf8, type);
+    // An owner without UTF-8 may still give Latin-1, and some answer a UTF-8 request with it.
+    if (!text) text = FImpl->Read(FImpl->String, type);
+    if (!text || type != XA_STRING) return text;
+    const std::string& latin1 = *text;
     std::string utf8;
-    utf8.reserve(latin1->size());
-    for (unsigned char c : *latin1) {
+    utf8.reserve(latin1.size());
+    for (unsigned char c : latin1) {
         if (c < 0x80) {
             utf8 += static_cast<char>(c);
         } else {
