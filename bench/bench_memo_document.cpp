@@ -5,6 +5,7 @@
 // repaints, Page Down and the wheel anywhere in the text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -57,10 +58,11 @@ struct TDesk {
     }
 };
 
-// The plain memo's desk, or the highlighting memo's.
+// The plain memo's desk, or the highlighting memo's: shown alone, its memo focused.
 TDesk& Desk(bool highlighting = false) {
     static TDesk* plain = nullptr;
     static TDesk* colored = nullptr;
+    static TDesk* current = nullptr;
     TDesk*& desk = highlighting ? colored : plain;
     if (!desk) {
         // One big text at a time: the other desk gives its text back.
@@ -69,6 +71,14 @@ TDesk& Desk(bool highlighting = false) {
             other->Shape.clear();
         }
         desk = new TDesk(highlighting);
+    }
+    if (current != desk) {
+        if (current)
+            current->Form->Hide();
+        desk->Form->Show();
+        desk->Memo->SetFocus();
+        DispatchPendingMessages();
+        current = desk;
     }
     return *desk;
 }
@@ -87,12 +97,24 @@ TMemo* MemoWith(const std::string& shape, bool wrap, const std::string& (*text)(
     return d.Memo;
 }
 
-const std::string& LinesText(size_t lines) {
+// `count` corpus lines whose middle thousand and last thousand are the first thousand, so the
+// view at the caret shows the same text at every size and only the size differs.
+const std::string& LinesText(size_t count) {
     static size_t cached = 0;
     static std::string text;
-    if (cached != lines) {
-        text = CorpusText(lines);
-        cached = lines;
+    if (cached != count) {
+        std::vector<std::string> lines = CorpusLines(count);
+        if (count >= 2'000) {
+            const std::vector<std::string> window = CorpusLines(1'000);
+            std::copy(window.begin(), window.end(), lines.begin() + static_cast<long>(count / 2 - 500));
+            std::copy(window.begin(), window.end(), lines.end() - 1'000);
+        }
+        text.clear();
+        for (const std::string& line : lines) {
+            text += line;
+            text += "\r\n";
+        }
+        cached = count;
     }
     return text;
 }
@@ -108,6 +130,13 @@ TMemo* DocumentMemo(size_t lines, bool wrap, bool highlighting = false) {
 int ActionLine(TMemo* memo, bool atEnd) {
     const int lines = memo->Lines()->Count();
     return atEnd ? lines - 1 : lines / 2;
+}
+
+// Puts the caret at a column of a line, coming from the top, so the view ends at its line.
+void PlaceCaret(TMemo* memo, int col, int line) {
+    memo->SetCaretPos(Point(0, 0));
+    memo->SetCaretPos(Point(col, line));
+    DispatchPendingMessages();
 }
 
 template <class F>
@@ -128,8 +157,7 @@ void Arguments(benchmark::internal::Benchmark* b) {
 
 void BM_MemoTypeLetter(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), state.range(2) != 0);
-    memo->SetCaretPos(Point(3, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 3, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::Type("x"); }));
         TestInput::PressKey(VK_BACK);
@@ -139,8 +167,7 @@ BENCHMARK(BM_MemoTypeLetter)->Apply(Arguments);
 
 void BM_MemoReturn(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), state.range(2) != 0);
-    memo->SetCaretPos(Point(3, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 3, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::PressKey(VK_RETURN); }));
         TestInput::PressKey(VK_BACK);
@@ -150,8 +177,7 @@ BENCHMARK(BM_MemoReturn)->Apply(Arguments);
 
 void BM_MemoBackspaceJoin(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), state.range(2) != 0);
-    memo->SetCaretPos(Point(0, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 0, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::PressKey(VK_BACK); }));
         TestInput::PressKey(VK_RETURN);
@@ -169,8 +195,7 @@ void HighlightArguments(benchmark::internal::Benchmark* b) {
 
 void BM_KivColorMemoTypeLetter(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), false, true);
-    memo->SetCaretPos(Point(3, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 3, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::Type("x"); }));
         TestInput::PressKey(VK_BACK);
@@ -180,8 +205,7 @@ BENCHMARK(BM_KivColorMemoTypeLetter)->Apply(HighlightArguments);
 
 void BM_KivColorMemoReturn(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), false, true);
-    memo->SetCaretPos(Point(3, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 3, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::PressKey(VK_RETURN); }));
         TestInput::PressKey(VK_BACK);
@@ -191,8 +215,7 @@ BENCHMARK(BM_KivColorMemoReturn)->Apply(HighlightArguments);
 
 void BM_KivColorMemoBackspaceJoin(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), false, true);
-    memo->SetCaretPos(Point(0, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 0, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::PressKey(VK_BACK); }));
         TestInput::PressKey(VK_RETURN);
@@ -203,8 +226,7 @@ BENCHMARK(BM_KivColorMemoBackspaceJoin)->Apply(HighlightArguments);
 // A full repaint, Page Down and one wheel notch with the view at the caret's place.
 void BM_MemoRepaint(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), state.range(2) != 0);
-    memo->SetCaretPos(Point(0, ActionLine(memo, state.range(1) != 0)));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 0, ActionLine(memo, state.range(1) != 0));
     for (auto _ : state)
         state.SetIterationTime(Timed([memo] { memo->Repaint(); }));
 }
@@ -212,8 +234,7 @@ BENCHMARK(BM_MemoRepaint)->Apply(Arguments);
 
 void BM_MemoPageDown(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), state.range(2) != 0);
-    memo->SetCaretPos(Point(0, ActionLine(memo, state.range(1) != 0) - 200));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 0, ActionLine(memo, state.range(1) != 0) - 200);
     for (auto _ : state) {
         state.SetIterationTime(Timed([] { TestInput::PressKey(VK_NEXT); }));
         TestInput::PressKey(VK_PRIOR);
@@ -223,8 +244,7 @@ BENCHMARK(BM_MemoPageDown)->Apply(Arguments);
 
 void BM_MemoWheel(benchmark::State& state) {
     TMemo* memo = DocumentMemo(static_cast<size_t>(state.range(0)), state.range(2) != 0);
-    memo->SetCaretPos(Point(0, ActionLine(memo, state.range(1) != 0) - 200));
-    DispatchPendingMessages();
+    PlaceCaret(memo, 0, ActionLine(memo, state.range(1) != 0) - 200);
     for (auto _ : state) {
         state.SetIterationTime(Timed([memo] { TestInput::Wheel(memo, 50, 50, -1); }));
         TestInput::Wheel(memo, 50, 50, 1);

@@ -67,8 +67,9 @@ public:
     // Replaces `count` bytes at `start` (both normalized) by `text`. Returns the change made.
     TTextChange Replace(int start, int count, std::string_view text);
     TTextChange SetText(std::string_view text) { return Replace(0, Length(), text); }
-    // Readies the store for an edit at `index` (the caret's place): what the next edit there
-    // would move is moved now, so no edit after a load or a jump pays for the distance.
+    // Readies the store for an edit at `index` (the caret's place after a change): what the next
+    // edit there would move is moved now, so the first key after a load costs what any key does.
+    // Like a change, it ends the views given out before.
     void Prepare(int index) const;
     // Whole-line operations for a line list view of a multi-line text.
     TTextChange InsertLine(int line, std::string_view s);   // before `line`; LineCount() appends
@@ -84,6 +85,7 @@ public:
     int WordRight(int index) const;             // start of the word after `index`
 
     void SetLiteral(bool literal) { FLiteral = literal; }
+    // Heap bytes of the bytes and the line starts, their gaps included.
     size_t StoreBytes() const { return FBytes.Capacity() + FStarts.Capacity(); }
 
 private:

@@ -30,8 +30,8 @@ struct TTextRow {
 //
 // What is kept, and what drops it:
 // - per line its widest row, its breaks (lines that wrap) and the pixel x at every 256th column
-//   (long lines without wrapping): measured when first asked for; an edit keeps what lies before
-//   its column, since a line's layout up to a column depends on nothing after it;
+//   (long lines without wrapping): measured when first asked for; an edit keeps the marks up to
+//   its column and the rows before the one ahead of its row, which depend on nothing after it;
 // - once every line has been measured (the row count or the widest row was asked for): a count
 //   of lines per width and, when wrapping, the first row of every line as a partition; edits
 //   update both from the lines they touch;
