@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/base/Excerpt.h"
+
 namespace {
 
 int HexDigit(char c) {
@@ -105,7 +107,7 @@ int64_t StrToInt64Def(std::string_view s, int64_t defaultValue) {
 int32_t StrToInt(std::string_view s) {
     int32_t v;
     if (!TryStrToInt(s, v))
-        throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+        throw EConvertError("'" + Excerpt(s) + "' is not a valid integer value");
     return v;
 }
 

@@ -60,6 +60,12 @@ TEST(NumberText, StrToIntRaisesNamingTheText) {
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'12abc' is not a valid integer value");
     }
+    try {
+        StrToInt(std::string(100000, '7') + "x");
+        FAIL() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.what(), "'" + std::string(40, '7') + "...' is not a valid integer value") << "a long text is cut";
+    }
 }
 
 TEST(NumberText, WritesDecimalAndHex) {
