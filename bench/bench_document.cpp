@@ -242,14 +242,18 @@ void BM_Load(benchmark::State& state) {
     state.SetLabel(CorpusSource());
 }
 
-// The first key after the lines were put in.
+// The first key after the lines were put in. Putting in many lines empties the processor's caches
+// of everything else; with state.range(1) the caches are emptied the same way at every size.
 void BM_FirstKeyAfterLoad(benchmark::State& state) {
     TDocument doc;
     const TStringList& source = Source(static_cast<size_t>(state.range(0)));
+    std::vector<char> other(state.range(1) ? 64 << 20 : 0);
     for (auto _ : state) {
         state.PauseTiming();
         doc.Kiv->AssignLines(source);
         doc.Kiv->SetCaret(0, 0);
+        for (char& c : other) c = static_cast<char>(c + 1);
+        benchmark::DoNotOptimize(other.data());
         state.ResumeTiming();
         TestInput::PressKey('A');
     }
@@ -368,7 +372,11 @@ BENCHMARK(BM_WheelNotch)->Apply(Sizes);
 BENCHMARK(BM_Click)->Apply(Sizes);
 BENCHMARK(BM_Repaint)->Apply(Sizes);
 BENCHMARK(BM_Load)->Apply(LoadSizes);
-BENCHMARK(BM_FirstKeyAfterLoad)->Apply(LoadSizes);
+BENCHMARK(BM_FirstKeyAfterLoad)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t lines : {int64_t{1000}, int64_t{10'000}, int64_t{100'000}, static_cast<int64_t>(CorpusMaxLines)})
+        for (int64_t cold : {0, 1}) b->Args({lines, cold});
+    b->ArgNames({"lines", "cold"})->Unit(benchmark::kMillisecond);
+});
 BENCHMARK(BM_Paste10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LetterAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOnMillionCharLine)->Unit(benchmark::kMillisecond);
