@@ -7,14 +7,6 @@
 
 #include "platform/base/NumberText.h"
 
-bool ContainsMarker(std::string_view text, std::string_view marker) {
-    // Marker runs are mostly one or two bytes long: those are compared directly.
-    if (marker.empty() || marker.size() > text.size()) return false;
-    if (text.size() == 1) return text[0] == marker[0];
-    if (text.size() == 2 && marker.size() == 2) return text[0] == marker[0] && text[1] == marker[1];
-    return text.find(marker) != std::string_view::npos;
-}
-
 bool IsIntegerText(std::string_view text) {
     // Only blanks, a sign, a dollar sign or a digit can begin a number: words that begin otherwise
     // (nearly all) are not parsed.
@@ -96,12 +88,21 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     const int words = n / 64 + 1;
     uint64_t localMap[32];
     localMap[0] = 0;  // written below for every word in use; this one is read first
+    uint8_t localClasses[2048];
     std::vector<uint64_t> heapMap;
+    std::vector<uint8_t> heapClasses;
     uint64_t* changes = localMap;
+    uint8_t* classOf = localClasses;  // each position's class, the appended one included
     if (words > static_cast<int>(std::size(localMap))) {
         heapMap.resize(static_cast<size_t>(words));
         changes = heapMap.data();
     }
+    if (n + 1 > static_cast<int>(sizeof localClasses)) {
+        heapClasses.resize(static_cast<size_t>(n) + 1);
+        classOf = heapClasses.data();
+    }
+    classOf[n] = static_cast<uint8_t>(TCharClass::Word);
+    if (n > 0) classOf[0] = static_cast<uint8_t>(table[bytes[0]]);
     {
         uint8_t previous = n > 0 ? static_cast<uint8_t>(table[bytes[0]]) : static_cast<uint8_t>(TCharClass::Word);
         for (int w = 0; w < words; ++w) {
@@ -109,6 +110,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
             uint64_t bits = 0;
             for (int i = from; i < to; ++i) {
                 const uint8_t c = static_cast<uint8_t>(table[bytes[i]]);
+                classOf[i] = c;
                 bits |= static_cast<uint64_t>(c != previous) << (i - w * 64);
                 previous = c;
             }
@@ -163,7 +165,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         const int next = std::min({change, selectionChange, n});
         const bool classChanged = next == change;
         if (classChanged) pending &= pending - 1;
-        const TCharClass cls = classChanged ? (next < n ? table[bytes[next]] : TCharClass::Word) : current;
+        const TCharClass cls = static_cast<TCharClass>(classOf[next]);
         const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
         if (classChanged && current == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, st);
         const bool previousSelected = selected;

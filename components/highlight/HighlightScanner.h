@@ -102,5 +102,11 @@ TLineEffect HiddenLineEffect(const THighlightSyntax& syntax, std::string_view li
 // the conversion's not-a-number mark -2147483648.
 bool IsIntegerText(std::string_view text);
 
-// Whether `marker` occurs in `text`; an empty marker never does.
-bool ContainsMarker(std::string_view text, std::string_view marker);
+// Whether `marker` occurs in `text`; an empty marker never does. Marker runs are mostly one or two
+// bytes long: those are compared directly.
+inline bool ContainsMarker(std::string_view text, std::string_view marker) {
+    if (marker.empty() || marker.size() > text.size()) return false;
+    if (text.size() == 1) return text[0] == marker[0];
+    if (text.size() == 2 && marker.size() == 2) return text[0] == marker[0] && text[1] == marker[1];
+    return text.find(marker) != std::string_view::npos;
+}
