@@ -162,7 +162,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     while (pos < n) {
         // The next position where the class changes, the selection changes, or the line ends.
         const int change = nextClassChange();
-        const int next = std::min({change, selectionChange, n});
+        const int next = std::min(std::min(change, selectionChange), n);
         const bool classChanged = next == change;
         if (classChanged) pending &= pending - 1;
         const TCharClass cls = static_cast<TCharClass>(classOf[next]);

@@ -57,16 +57,18 @@ void TKeywordMatcher::Build() {
         for (size_t i = 1; i < FWords.size() && !FLiteral; ++i) FLiteral = AnsiCompareText(FWords[i - 1], FWords[i]) > 0;
     const auto& cls = ComparisonClass();
     FKeys.clear();
-    FLengths = 0;
-    for (uint64_t& f : FFirst) f = 0;
+    for (uint64_t& f : FStarts) f = 0;
+    FEmpty = false;
     size_t size = 16;
     while (size < 2 * FWords.size()) size *= 2;
     FSlots.assign(size, -1);
     for (const AnsiString& word : FWords) {
         AnsiString key = word;
         for (char& c : key) c = static_cast<char>(cls[static_cast<unsigned char>(c)]);
-        FLengths |= LengthBit(key.size());
-        if (!key.empty()) FFirst[static_cast<unsigned char>(key[0]) >> 6] |= uint64_t{1} << (static_cast<unsigned char>(key[0]) & 63);
+        if (key.empty())
+            FEmpty = true;
+        else
+            FStarts[static_cast<unsigned char>(key[0])] |= LengthBit(key.size());
         size_t slot = Hash(word, cls) & (size - 1);
         bool present = false;
         while (FSlots[slot] >= 0) {

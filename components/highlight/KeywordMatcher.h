@@ -22,16 +22,13 @@ public:
     // Follows `words`: rebuilt whenever the list no longer holds the words it was built from. The
     // list must outlive the matcher's use.
     void Follow(const TStringList& words, TKeywordSearch search);
-    // Whether the followed list's search finds `word`. Most words are told apart by their length
-    // and first byte alone.
+    // Whether the followed list's search finds `word`. Most words are told apart by their first
+    // byte and length alone.
     bool Contains(std::string_view word) const {
         if (FLiteral) return LiteralContains(word);
-        if (!(FLengths & LengthBit(word.size()))) return false;
-        if (!word.empty()) {
-            const uint8_t first = FClass[static_cast<unsigned char>(word[0])];
-            if (!(FFirst[first >> 6] & (uint64_t{1} << (first & 63)))) return false;
-        }
-        return Probe(word);
+        const bool possible = word.empty() ? FEmpty
+                                           : (FStarts[FClass[static_cast<unsigned char>(word[0])]] & LengthBit(word.size())) != 0;
+        return possible && Probe(word);
     }
 
 private:
@@ -50,7 +47,8 @@ private:
     bool FLiteral = false;
     std::vector<AnsiString> FKeys;    // the words with each byte replaced by its comparison class
     std::vector<int32_t> FSlots;      // open addressing into FKeys; -1 empty
-    uint64_t FLengths = 0;            // bit n: some word has n bytes (n < 64); bit 63: longer
-    uint64_t FFirst[4] = {};          // the comparison classes that begin a word
+    // Per comparison class of a first byte, bit n: some word of n bytes begins so (bit 63: longer).
+    uint64_t FStarts[256] = {};
+    bool FEmpty = false;              // the empty word is in the list
     const uint8_t* FClass;            // each byte's comparison class
 };
