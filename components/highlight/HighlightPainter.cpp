@@ -3,6 +3,7 @@
 #include "components/highlight/HighlightPainter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -147,6 +148,15 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     const int64_t rightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + reach : INT64_MAX;
     const int64_t leftEdge = p.SkipHiddenRuns ? -reach : INT64_MIN;
 
+    // When every style has one advance for every byte, a byte's offset gives its run's place, so
+    // the runs wholly left of the picture need not even be emitted.
+    int cell = 0;
+    if (p.SkipHiddenRuns) {
+        cell = advances[0]->Uniform ? advances[0]->Width[0] : 0;
+        for (const TFontAdvances* a : advances)
+            if (!a->Uniform || a->Width[0] != cell) cell = 0;
+    }
+
     int fontIdentity = -1;
     TScanState state = p.Start;
     bool opaque = false;
@@ -157,10 +167,17 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         if (y > height || (p.Band && y >= p.Band->second)) break;
         const std::string_view line = p.Lines.At(i);
         runs.clear();
-        ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs);
+        // Runs ending at a byte left of this one end left of the picture; no pen position on the
+        // line leaves the 32-bit range there.
+        int emitFrom = 0;
+        if (cell > 0 && leftEdge > p.Left &&
+            std::abs(static_cast<int64_t>(p.Left)) + static_cast<int64_t>(line.size()) * cell < INT32_MAX)
+            emitFrom = static_cast<int>((leftEdge - p.Left) / cell);
+        ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs, emitFrom);
         // Above the band: its state carries on, nothing is drawn.
         if (p.Band && y + p.LineHeight <= p.Band->first) continue;
         int64_t x = p.Left;
+        if (emitFrom > 0 && !runs.empty()) x = p.Left + static_cast<int64_t>(runs.front().Start) * cell;
         for (const THighlightRun& run : runs) {
             if (x >= rightEdge) break;
             const std::string_view text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));

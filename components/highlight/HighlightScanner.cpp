@@ -73,7 +73,7 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
 }  // namespace
 
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-              int64_t selEnd, std::vector<THighlightRun>& runs) {
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom) {
     // Position pos (0 .. n) stands for the byte there; position n for an appended code 0, a word
     // character that is never drawn and makes sure the last run is emitted and a marker run at
     // the end of the line is evaluated. Between two positions where the class or the selection
@@ -155,7 +155,8 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     // Position 0: its class is the first byte's, so only the selection can end a run there.
     const bool carried = st.Selected;
     bool selected = selectedAt(0);
-    if (selected != carried || n == 0) runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, st), carried});
+    if ((selected != carried || n == 0) && emitFrom <= 0)
+        runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, st), carried});
     st.Block = st.Pending;
     int pos = 0;
     int selectionChange = nextSelectionChange(0);
@@ -174,7 +175,8 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
             selectionChange = nextSelectionChange(next);
         }
         if (classChanged || selected != previousSelected || next == n) {
-            runs.push_back({runStart, next - runStart, StyleOf(syntax, current, runText, flags, st), previousSelected});
+            if (next >= emitFrom)
+                runs.push_back({runStart, next - runStart, StyleOf(syntax, current, runText, flags, st), previousSelected});
             runStart = next;
         }
         st.Block = st.Pending;

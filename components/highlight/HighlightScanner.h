@@ -85,8 +85,10 @@ struct TScanState {
 // Scans one line. `selStart`..`selEnd` is the half-open selected index range (empty when
 // selEnd <= selStart). Appends the runs to `runs` and leaves `state` ready for the next line:
 // Index advanced by the line's length plus 2, Selected that of the position after the last byte.
+// Runs ending before byte `emitFrom` are left out, for a caller that shows none of them; the
+// other runs and the state are the same.
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-              int64_t selEnd, std::vector<THighlightRun>& runs);
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom = 0);
 
 // The block flag after a line that is not drawn: the later of the first occurrences of the two
 // opening markers against the later of the first occurrences of the two closing markers; an

@@ -194,3 +194,29 @@ TEST_F(KivColorCacheTest, RandomInputKeepsEverySummaryEqualToTheFullComputation)
         }
     }
 }
+
+TEST_F(KivColorCacheTest, PicturesScrolledAcrossLongLinesEqualTheFullPainting) {
+    // Long lines of every style, comments and strings opened far left of the view.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30; ++i) {
+        std::string line;
+        for (int k = 0; line.size() < 300 + 37 * static_cast<size_t>(i); ++k) {
+            static const char* const pieces[] = {"begin ", "{ note ", "} ", "'text ", "' ", "(* x ", "*) ", "12 ",
+                                                 "alpha ", "// c ", "x := y; "};
+            line += pieces[(k * 7 + i) % std::size(pieces)];
+        }
+        lines.push_back(line);
+    }
+    SetLines(lines);
+    ClickCaret(0, 3);
+    TestInput::PressKey(VK_END);                        // sets the ranges and scrolls right
+    TestInput::PressKey(VK_DOWN, ssShift);              // and a selection across the view
+    const std::vector<AnsiString> plain = PlainLines();
+    const int range = Kiv->GetScrollMax(SB_HORZ);
+    ASSERT_GT(range, 2000);
+    for (int position = 0; position <= range; position += 97) {
+        Kiv->SetHScroll(position);
+        ComparePictures(plain);
+        if (HasFatalFailure()) return;
+    }
+}

@@ -118,9 +118,12 @@ TEST(ScannerDifferential, RunsAndCarriedStateEqualTheLiteralScan) {
             const std::string line = r.Line();
             const int64_t selStart = fast.Index + r.Pick(static_cast<int>(line.size()) + 6) - 3;
             const int64_t selEnd = r.Pick(4) == 0 ? selStart - 1 : selStart + r.Pick(static_cast<int>(line.size()) + 40);
+            // Now and then the runs ending before some byte are left out, as for a view scrolled right.
+            const int emitFrom = r.Pick(3) == 0 ? r.Pick(static_cast<int>(line.size()) + 2) : 0;
             std::vector<THighlightRun> a, b;
-            ScanLine(syntax, line, fast, selStart, selEnd, a);
+            ScanLine(syntax, line, fast, selStart, selEnd, a, emitFrom);
             LiteralScan(syntax, line, literal, selStart, selEnd, b);
+            std::erase_if(b, [emitFrom](const THighlightRun& run) { return run.Start + run.Length < emitFrom; });
             ASSERT_EQ(a, b) << "'" << line << "' " << selStart << ".." << selEnd;
             ASSERT_EQ(fast.Block, literal.Block);
             ASSERT_EQ(fast.Pending, literal.Pending);
