@@ -14,14 +14,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Reports a failure with the screen as it was and the program's log ($work/program.log), and stops.
+# Reports a failure with the screen as it was and the programs' logs ($work/NAME.log, each line
+# prefixed with NAME), and stops.
 fail() {
   echo "$name: FAILED: $*" >&2
   if [ -f "$work/Xvfb_screen0" ]; then
     convert "xwd:$work/Xvfb_screen0" "$build/${name}_failure.png" 2>/dev/null &&
       echo "$name: screen saved as $build/${name}_failure.png" >&2
   fi
-  [ -f "$work/program.log" ] && sed "s/^/program: /" "$work/program.log" >&2
+  local log
+  for log in "$work"/*.log; do
+    [ -f "$log" ] && [ "$log" != "$work/xvfb.log" ] && sed "s/^/$(basename "$log" .log): /" "$log" >&2
+  done
   exit 1
 }
 

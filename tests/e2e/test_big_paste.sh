@@ -6,42 +6,15 @@
 # Usage: test_big_paste.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+name=test_big_paste
 build=${1:-build}
 demo="$build/bin/kivdemo"
 if [ ! -x "$demo" ]; then echo "test_big_paste: $demo is missing; build it first" >&2; exit 1; fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/screen.sh
+. tests/e2e/screen.sh
 
-fail() {
-  echo "test_big_paste: FAILED: $*" >&2
-  [ -f "$work/demo.log" ] && sed 's/^/kivdemo: /' "$work/demo.log" >&2
-  exit 1
-}
-
-poll() {
-  local seconds=$1; shift
-  local end=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.2
-  done
-}
-
-display=$((100 + ($$ + 100) % 400))
-while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$work" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-poll 20 timeout 5 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-timeout 10 setxkbmap -layout us -variant altgr-intl || fail "setxkbmap"
+start_xvfb 1024x768x24
 
 # 10 MB of Pascal-like lines ended by CR LF, with a few Latin-1 letters that cross the code page
 # edge in UTF-8; no line end after the last line, so the text comes back byte for byte.
@@ -53,17 +26,12 @@ size=$(stat -c %s "$work/big.txt")
 head -c 2200000 "$work/big.txt" | iconv -f utf-8 -t latin1 -c >"$work/latin1.txt"
 iconv -f latin1 -t utf-8 "$work/latin1.txt" >"$work/latin1.utf8"
 
-"$demo" >"$work/demo.log" 2>&1 &
+"$demo" >"$work/program.log" 2>&1 &
 pids+=($!)
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
 timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
 wx=$X wy=$Y
-click() { timeout 10 xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1; }
-key() { timeout 10 xdotool key --delay 40 "$@"; }
-
-pixel_is() { [ "$(timeout 10 convert "xwd:$work/Xvfb_screen0" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
-  awk 'NR > 1 { s = $2; gsub(/[()]/, "", s); split(s, c, ","); print c[1] + 0, c[2] + 0, c[3] + 0 }')" = "$3" ]; }
 
 # Button1oooo makes a highlighting control at the top left; click into it.
 click $((297 + 37)) $((315 + 12))
