@@ -199,6 +199,20 @@ void TKivColor::RemoveChar(int line, int column) {
 void TKivColor::JoinWithNextLine(int line) { FLines->JoinWithNext(line); }
 
 void TKivColor::ReplaceRange(int64_t from, int64_t to, std::string_view text) {
+    // A change inside the bytes of one line that brings no line break leaves that one line in
+    // place of the old: it is made in the line itself.
+    if (text.find_first_of("\r\n") == std::string_view::npos) {
+        const int64_t length = FLines->TextLength();
+        const int64_t a = std::clamp<int64_t>(from, 0, length);
+        const int64_t b = std::clamp<int64_t>(to, a, length);
+        if (a < length) {
+            const auto [line, start] = FLines->LineAt(a);
+            if (b - start <= FLines->LineLength(line)) {
+                FLines->ReplaceBytes(line, static_cast<int>(a - start), static_cast<int>(b - a), text);
+                return;
+            }
+        }
+    }
     const TLineSplice splice = SpliceText(*FLines, from, to, text);
     const std::vector<std::string_view> lines(splice.Lines.begin(), splice.Lines.end());
     FLines->Splice(splice.First, splice.Count, lines);

@@ -60,6 +60,19 @@ struct TLineStore::TBlock {
         else if (static_cast<int>(oldLength) == MaxLength)
             RecomputeMax();
     }
+    // Replaces `count` bytes at `offset` of line j by `bytes`.
+    void ReplaceIn(size_t j, size_t offset, size_t count, std::string_view bytes) {
+        const size_t oldLength = Ends[j] - Begin(j);
+        Text.replace(Begin(j) + offset, count, bytes);
+        const int64_t delta = static_cast<int64_t>(bytes.size()) - static_cast<int64_t>(count);
+        if (delta != 0)
+            for (size_t k = j; k < Ends.size(); ++k) Ends[k] = static_cast<uint32_t>(Ends[k] + delta);
+        const int newLength = static_cast<int>(Ends[j] - Begin(j));
+        if (newLength >= MaxLength)
+            MaxLength = newLength;
+        else if (static_cast<int>(oldLength) == MaxLength)
+            RecomputeMax();
+    }
     void InsertLine(size_t j, std::string_view line) {
         const size_t b = Begin(j);
         Text.insert(b, line);
@@ -282,6 +295,17 @@ void TLineStore::EraseByte(int line, int column) {
     if (static_cast<int>(oldLength) == b.MaxLength) b.RecomputeMax();
     MaxChanged(before, b.MaxLength);
     Modified(block);
+    Changed();
+}
+
+void TLineStore::ReplaceBytes(int line, int offset, int count, std::string_view bytes) {
+    const auto [block, j] = Locate(line);
+    TBlock& b = FBlocks[block];
+    const int before = b.MaxLength;
+    b.ReplaceIn(j, static_cast<size_t>(offset), static_cast<size_t>(count), bytes);
+    MaxChanged(before, b.MaxLength);
+    Modified(block);
+    Rebalance(block);
     Changed();
 }
 

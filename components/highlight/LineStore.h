@@ -40,6 +40,9 @@ public:
 
     // Edits that touch one or two lines in place.
     void EraseByte(int line, int column);   // 0 <= column < LineLength(line)
+    // Replaces `count` bytes at `offset` of `line` (inside the line) by `bytes`, which hold no
+    // line break.
+    void ReplaceBytes(int line, int offset, int count, std::string_view bytes);
     void JoinWithNext(int line);            // line + 1 < Count()
     // Lines [first, first + count) become `lines`.
     void Splice(int first, int count, std::span<const std::string_view> lines);

@@ -39,7 +39,7 @@ public:
 
     void Step() {
         const int count = static_cast<int>(Plain.size());
-        switch (Pick(10)) {
+        switch (Pick(11)) {
         case 0: {
             const int i = Pick(count + 1);
             const AnsiString s = RandomLine();
@@ -107,8 +107,20 @@ public:
                 Plain = lines;
             }
             break;
+        case 9:
+            if (count > 0 && Pick(2)) {
+                const int i = Pick(count);
+                AnsiString& line = Plain[static_cast<size_t>(i)];
+                const int offset = Pick(static_cast<int>(line.size()) + 1);
+                const int removed = Pick(static_cast<int>(line.size()) - offset + 1);
+                const AnsiString bytes = Pick(50) == 0 ? AnsiString(70000, 'q') : AnsiString(static_cast<size_t>(Pick(4)), 'k');
+                Store.ReplaceBytes(i, offset, removed, bytes);
+                line.replace(static_cast<size_t>(offset), static_cast<size_t>(removed), bytes);
+            } else if (Pick(3) == 0) {
+                ++Stamp;  // what is measured changes
+            }
+            break;
         default:
-            if (Pick(3) == 0) ++Stamp;  // what is measured changes
             break;
         }
     }
