@@ -2,7 +2,6 @@
 #include "components/highlight/KivColor.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "components/highlight/TextModel.h"
