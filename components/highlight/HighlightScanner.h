@@ -45,7 +45,7 @@ struct THighlightSyntax {
     AnsiString BlockOpen1, BlockClose1;
     AnsiString BlockOpen2, BlockClose2;
     char QuoteChar = '\'';
-    // Whether a word run is a keyword (each control looks it up in its list as its Part says).
+    // Whether a word run is a keyword (each control looks it up in its own list its own way).
     TKeywordTest IsKeyword;
 
     TCharClass ClassOf(unsigned char c) const {
