@@ -19,11 +19,7 @@ bool IsIntegerText(std::string_view text) {
 
 const std::array<TCharClass, 256>& THighlightSyntax::Classes() const {
     if (!FClassesMade || FClassSymbols != Symbols || FClassDelimiters != Delimiters) {
-        for (int c = 0; c < 256; ++c) {
-            const TCharClass cls = ClassOf(static_cast<unsigned char>(c));
-            FClasses[static_cast<size_t>(c)] = cls;
-            for (int k = 0; k < 3; ++k) FOther[k][static_cast<size_t>(c)] = static_cast<int>(cls) != k;
-        }
+        for (int c = 0; c < 256; ++c) FClasses[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
         FClassSymbols = Symbols;
         FClassDelimiters = Delimiters;
         FClassesMade = true;

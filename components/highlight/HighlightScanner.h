@@ -54,12 +54,9 @@ struct THighlightSyntax {
     }
     // The class of every byte, made again whenever the sets differ from those it was made of.
     const std::array<TCharClass, 256>& Classes() const;
-    // Per byte, 1 when it is not of class `cls`; valid after Classes().
-    const uint8_t* OtherThan(TCharClass cls) const { return FOther[static_cast<int>(cls)]; }
 
 private:
     mutable std::array<TCharClass, 256> FClasses{};
-    mutable uint8_t FOther[3][256] = {};
     mutable TCharSet FClassSymbols, FClassDelimiters;
     mutable bool FClassesMade = false;
 };
