@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/base/NumberText.h"
 
@@ -66,6 +69,41 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
     return rsStandard;
 }
 
+// Bit i of the result is set when classes[i] differs from classes[i - 1], for the 64 positions
+// from `classes` on.
+uint64_t ChangeBits(const uint8_t* classes) {
+#if defined(__SSE2__)
+    uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + 16 * k));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + 16 * k - 1));
+        const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, before)));
+        bits |= static_cast<uint64_t>(~same & 0xFFFFu) << (16 * k);
+    }
+    return bits;
+#else
+    uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(classes[i] != classes[i - 1]) << i;
+    return bits;
+#endif
+}
+
+// Classifies the line's n bytes into classOf[0 .. n - 1] and marks where the class changes: bit i
+// of the map (64 positions to a word) is set when position i (1 <= i <= n; position n stands for
+// the appended word character) has another class than position i - 1. classOf[-1] is written with
+// the class of position 0, so that position 0 never counts as a change, and the positions from n
+// to the end of the map's last word with the word class, so that none after n does. Done in two
+// simple passes, so that the scan goes from change to change without waiting on the bytes of
+// each run.
+void MarkClassChanges(const std::array<TCharClass, 256>& table, const unsigned char* bytes, int n, uint8_t* classOf,
+                      uint64_t* changes) {
+    for (int i = 0; i < n; ++i) classOf[i] = static_cast<uint8_t>(table[bytes[i]]);
+    const int words = n / 64 + 1;
+    std::memset(classOf + n, static_cast<int>(TCharClass::Word), static_cast<size_t>(words * 64 - n));
+    classOf[-1] = classOf[0];
+    for (int w = 0; w < words; ++w) changes[w] = ChangeBits(classOf + 64 * w);
+}
+
 }  // namespace
 
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
@@ -77,44 +115,26 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     const std::array<TCharClass, 256>& table = syntax.Classes();
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    // Where the class changes: bit i of the map is set when position i (1 <= i <= n; position n
-    // stands for the appended word character) has another class than position i - 1. Made in one
-    // pass over the bytes, 64 positions to a word, so that the scan below goes from change to
-    // change without waiting on the bytes of each run.
+    // Each position's class, the appended one included, in a buffer that also holds the class of
+    // position 0 just before it and Word classes up to the end of the last word of the map.
     const int words = n / 64 + 1;
+    const size_t classBytes = static_cast<size_t>(words) * 64 + 1;
     uint64_t localMap[32];
-    localMap[0] = 0;  // written below for every word in use; this one is read first
-    uint8_t localClasses[2048];
+    uint8_t localClasses[64 * std::size(localMap) + 1];
     std::vector<uint64_t> heapMap;
     std::vector<uint8_t> heapClasses;
     uint64_t* changes = localMap;
-    uint8_t* classOf = localClasses;  // each position's class, the appended one included
+    uint8_t* classBuffer = localClasses;
     if (words > static_cast<int>(std::size(localMap))) {
         heapMap.resize(static_cast<size_t>(words));
         changes = heapMap.data();
     }
-    if (n + 1 > static_cast<int>(sizeof localClasses)) {
-        heapClasses.resize(static_cast<size_t>(n) + 1);
-        classOf = heapClasses.data();
+    if (classBytes > sizeof localClasses) {
+        heapClasses.resize(classBytes);
+        classBuffer = heapClasses.data();
     }
-    classOf[n] = static_cast<uint8_t>(TCharClass::Word);
-    if (n > 0) classOf[0] = static_cast<uint8_t>(table[bytes[0]]);
-    {
-        uint8_t previous = n > 0 ? static_cast<uint8_t>(table[bytes[0]]) : static_cast<uint8_t>(TCharClass::Word);
-        for (int w = 0; w < words; ++w) {
-            const int from = std::max(1, w * 64), to = std::min(n, w * 64 + 64);
-            uint64_t bits = 0;
-            for (int i = from; i < to; ++i) {
-                const uint8_t c = static_cast<uint8_t>(table[bytes[i]]);
-                classOf[i] = c;
-                bits |= static_cast<uint64_t>(c != previous) << (i - w * 64);
-                previous = c;
-            }
-            if (n >= w * 64 && n < w * 64 + 64 && previous != static_cast<uint8_t>(TCharClass::Word))
-                bits |= uint64_t{1} << (n - w * 64);
-            changes[w] = bits;
-        }
-    }
+    uint8_t* const classOf = classBuffer + 1;
+    MarkClassChanges(table, bytes, n, classOf, changes);
     int word = 0;
     uint64_t pending = changes[0];
     // The next class change not yet passed; n + 1 when there is none.
@@ -156,6 +176,55 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     st.Block = st.Pending;
     int pos = 0;
     int selectionChange = nextSelectionChange(0);
+    if (selectionChange >= n) {
+        // No selection boundary inside the line: a run ends exactly where the class changes, and
+        // at the end. The style is decided with the flags in locals and the word tests inline.
+        if (n > 0) changes[n / 64] |= uint64_t{1} << (n % 64);
+        const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
+        bool lineComment = false, inString = false, block = st.Block, blockPending = st.Pending;
+        uint8_t cls = classOf[0];
+        for (int w = 0; w < words; ++w) {
+            for (uint64_t bits = changes[w]; bits; bits &= bits - 1) {
+                const int next = w * 64 + std::countr_zero(bits);
+                const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
+                TRunStyle style;
+                if (cls == static_cast<uint8_t>(TCharClass::Word)) {
+                    if (lineComment || block)
+                        style = rsComment;
+                    else if (inString)
+                        style = rsString;
+                    else if (matcher ? matcher->Contains(runText) : syntax.IsKeyword(runText))
+                        style = rsKeyword;
+                    else
+                        style = IsIntegerText(runText) ? rsNumber : rsStandard;
+                } else {
+                    if (cls == static_cast<uint8_t>(TCharClass::Marker)) {
+                        flags.LineComment = lineComment;
+                        flags.String = inString;
+                        st.Block = block;
+                        st.Pending = blockPending;
+                        ApplyMarkerRules(syntax, runText, flags, st);
+                        lineComment = flags.LineComment;
+                        inString = flags.String;
+                        block = st.Block;
+                        blockPending = st.Pending;
+                    }
+                    style = lineComment || block ? rsComment : rsSymbol;
+                }
+                if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
+                block = blockPending;
+                runStart = next;
+                cls = classOf[next];
+            }
+        }
+        if (selectionChange == n) selected = selectedAt(n);
+        st.Block = block;
+        st.Pending = blockPending;
+        st.Index = base + n + 2;
+        st.Selected = selected;
+        state = st;
+        return;
+    }
     while (pos < n) {
         // The next position where the class changes, the selection changes, or the line ends.
         const int change = nextClassChange();
