@@ -20,14 +20,11 @@ bool IsIntegerText(std::string_view text) {
     return TryStrToInt64(text, value) && value != -2147483648LL;
 }
 
-const std::array<TCharClass, 256>& THighlightSyntax::Classes() const {
-    if (!FClassesMade || FClassSymbols != Symbols || FClassDelimiters != Delimiters) {
-        for (int c = 0; c < 256; ++c) FClasses[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
-        FClassSymbols = Symbols;
-        FClassDelimiters = Delimiters;
-        FClassesMade = true;
-    }
-    return FClasses;
+void THighlightSyntax::MakeClasses() const {
+    for (int c = 0; c < 256; ++c) FClasses[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
+    FClassSymbols = Symbols;
+    FClassDelimiters = Delimiters;
+    FClassesMade = true;
 }
 
 namespace {
@@ -97,9 +94,12 @@ uint64_t ChangeBits(const uint8_t* classes) {
 // each run.
 void MarkClassChanges(const std::array<TCharClass, 256>& table, const unsigned char* bytes, int n, uint8_t* classOf,
                       uint64_t* changes) {
+#pragma GCC unroll 8
     for (int i = 0; i < n; ++i) classOf[i] = static_cast<uint8_t>(table[bytes[i]]);
     const int words = n / 64 + 1;
-    std::memset(classOf + n, static_cast<int>(TCharClass::Word), static_cast<size_t>(words * 64 - n));
+    // The map's last word ends less than 64 positions after n; the buffer has room for 64.
+    static_assert(static_cast<int>(TCharClass::Word) == 0);
+    std::memset(classOf + n, 0, 64);
     classOf[-1] = classOf[0];
     for (int w = 0; w < words; ++w) changes[w] = ChangeBits(classOf + 64 * w);
 }
@@ -118,9 +118,9 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     // Each position's class, the appended one included, in a buffer that also holds the class of
     // position 0 just before it and Word classes up to the end of the last word of the map.
     const int words = n / 64 + 1;
-    const size_t classBytes = static_cast<size_t>(words) * 64 + 1;
+    const size_t classBytes = static_cast<size_t>(words) * 64 + 1 + 64;
     uint64_t localMap[32];
-    uint8_t localClasses[64 * std::size(localMap) + 1];
+    uint8_t localClasses[64 * std::size(localMap) + 1 + 64];
     std::vector<uint64_t> heapMap;
     std::vector<uint8_t> heapClasses;
     uint64_t* changes = localMap;
@@ -181,6 +181,12 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         // at the end. The style is decided with the flags in locals and the word tests inline.
         if (n > 0) changes[n / 64] |= uint64_t{1} << (n % 64);
         const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
+        // Most marker runs are one byte long: what the rules find in those is which marker that
+        // byte is on its own (-1: none is one byte long).
+        auto oneByte = [](const AnsiString& marker) { return marker.size() == 1 ? static_cast<unsigned char>(marker[0]) : -1; };
+        const int quote = static_cast<unsigned char>(syntax.QuoteChar), lineMark = oneByte(syntax.LineComment);
+        const int open1 = oneByte(syntax.BlockOpen1), open2 = oneByte(syntax.BlockOpen2);
+        const int close1 = oneByte(syntax.BlockClose1), close2 = oneByte(syntax.BlockClose2);
         bool lineComment = false, inString = false, block = st.Block, blockPending = st.Pending;
         uint8_t cls = classOf[0];
         for (int w = 0; w < words; ++w) {
@@ -198,7 +204,17 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
                     else
                         style = IsIntegerText(runText) ? rsNumber : rsStandard;
                 } else {
-                    if (cls == static_cast<uint8_t>(TCharClass::Marker)) {
+                    if (cls == static_cast<uint8_t>(TCharClass::Marker) && runText.size() == 1) {
+                        const int c = static_cast<unsigned char>(runText[0]);
+                        if (!lineComment && !block && c == quote) inString = !inString;
+                        if (!inString) {
+                            if (c == lineMark) lineComment = true;
+                            if (!lineComment) {
+                                if (c == open1 || c == open2) block = blockPending = true;
+                                if (c == close1 || c == close2) blockPending = false;
+                            }
+                        }
+                    } else if (cls == static_cast<uint8_t>(TCharClass::Marker)) {
                         flags.LineComment = lineComment;
                         flags.String = inString;
                         st.Block = block;

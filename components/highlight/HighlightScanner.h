@@ -53,9 +53,13 @@ struct THighlightSyntax {
         return Delimiters[c] ? TCharClass::Delimiter : TCharClass::Marker;
     }
     // The class of every byte, made again whenever the sets differ from those it was made of.
-    const std::array<TCharClass, 256>& Classes() const;
+    const std::array<TCharClass, 256>& Classes() const {
+        if (!FClassesMade || FClassSymbols != Symbols || FClassDelimiters != Delimiters) MakeClasses();
+        return FClasses;
+    }
 
 private:
+    void MakeClasses() const;
     mutable std::array<TCharClass, 256> FClasses{};
     mutable TCharSet FClassSymbols, FClassDelimiters;
     mutable bool FClassesMade = false;
@@ -101,11 +105,19 @@ TLineEffect HiddenLineEffect(const THighlightSyntax& syntax, std::string_view li
 // the conversion's not-a-number mark -2147483648.
 bool IsIntegerText(std::string_view text);
 
-// Whether `marker` occurs in `text`; an empty marker never does. Marker runs are mostly one or two
-// bytes long: those are compared directly.
+// Whether `marker` occurs in `text`; an empty marker never does. Markers are mostly one or two
+// bytes long and marker runs short: those are compared in place.
 inline bool ContainsMarker(std::string_view text, std::string_view marker) {
     if (marker.empty() || marker.size() > text.size()) return false;
-    if (text.size() == 1) return text[0] == marker[0];
-    if (text.size() == 2 && marker.size() == 2) return text[0] == marker[0] && text[1] == marker[1];
+    if (marker.size() == 1) {
+        for (const char c : text)
+            if (c == marker[0]) return true;
+        return false;
+    }
+    if (marker.size() == 2) {
+        for (size_t i = 1; i < text.size(); ++i)
+            if (text[i - 1] == marker[0] && text[i] == marker[1]) return true;
+        return false;
+    }
     return text.find(marker) != std::string_view::npos;
 }
