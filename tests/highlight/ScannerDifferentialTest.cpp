@@ -170,3 +170,51 @@ TEST(ScannerDifferential, KeywordMatcherAnswersAsTheListsOwnSearches) {
         }
     }
 }
+
+// Lines longer than the scanner's buffers on the stack and than one word of its change map, with
+// and without a selection boundary inside them, and keywords told by a test of the caller's own.
+TEST(ScannerDifferential, LongLinesAndCustomKeywordTestsEqualTheLiteralScan) {
+    TRandomSyntax r{std::mt19937(11), {}, {}};
+    for (int round = 0; round < 60; ++round) {
+        THighlightSyntax syntax = r.Make();
+        if (round % 2) syntax.IsKeyword = [](std::string_view word) { return word.size() == 1 || word == "then"; };
+        TScanState fast, literal;
+        for (int lineNo = 0; lineNo < 6; ++lineNo) {
+            std::string line;
+            const size_t length = static_cast<size_t>(r.Pick(3) ? 60 + r.Pick(200) : 2000 + r.Pick(3000));
+            while (line.size() < length) line += r.Line();
+            const int n = static_cast<int>(line.size());
+            int64_t selStart = 0, selEnd = 0;
+            switch (r.Pick(3)) {
+                case 0: break;  // nothing selected
+                case 1: selStart = fast.Index - 5; selEnd = fast.Index + n + 5; break;  // all of it
+                default: selStart = fast.Index + r.Pick(n + 1); selEnd = selStart + r.Pick(n + 1); break;
+            }
+            const int emitFrom = r.Pick(3) == 0 ? r.Pick(n + 2) : 0;
+            std::vector<THighlightRun> a, b;
+            ScanLine(syntax, line, fast, selStart, selEnd, a, emitFrom);
+            LiteralScan(syntax, line, literal, selStart, selEnd, b);
+            std::erase_if(b, [emitFrom](const THighlightRun& run) { return run.Start + run.Length < emitFrom; });
+            ASSERT_EQ(a, b) << "line of " << n << " bytes, " << selStart << ".." << selEnd;
+            ASSERT_EQ(fast.Block, literal.Block);
+            ASSERT_EQ(fast.Pending, literal.Pending);
+            ASSERT_EQ(fast.Selected, literal.Selected);
+            ASSERT_EQ(fast.Index, literal.Index);
+        }
+    }
+}
+
+// The in-place marker test answers as a substring search does.
+TEST(ScannerDifferential, ContainsMarkerAnswersAsASubstringSearch) {
+    std::mt19937 random(5);
+    auto text = [&random](int most) {
+        std::string t;
+        for (int k = static_cast<int>(random() % static_cast<unsigned>(most + 1)); k > 0; --k) t += "(*/{}'"[random() % 6];
+        return t;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::string haystack = text(round % 50 == 0 ? 40 : 5), marker = text(3);
+        const bool expected = !marker.empty() && haystack.find(marker) != std::string::npos;
+        ASSERT_EQ(ContainsMarker(haystack, marker), expected) << "'" << haystack << "' '" << marker << "'";
+    }
+}
