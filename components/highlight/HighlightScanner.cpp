@@ -10,12 +10,7 @@
 
 #include "platform/base/NumberText.h"
 
-bool IsIntegerText(std::string_view text) {
-    // Only blanks, a sign, a dollar sign or a digit can begin a number: words that begin otherwise
-    // (nearly all) are not parsed.
-    if (text.empty()) return false;
-    const char c = text[0];
-    if (c != ' ' && c != '+' && c != '-' && c != '$' && (c < '0' || c > '9')) return false;
+bool IntegerTextValueIsNumber(std::string_view text) {
     int64_t value = 0;
     return TryStrToInt64(text, value) && value != -2147483648LL;
 }
@@ -91,8 +86,8 @@ uint64_t ChangeBits(const uint8_t* classes) {
 // the class of position 0, so that position 0 never counts as a change, and the positions from n
 // to the end of the map's last word with the word class, so that none after n does. Done in two
 // simple passes, so that the scan goes from change to change without waiting on the bytes of
-// each run.
-void MarkClassChanges(const std::array<TCharClass, 256>& table, const unsigned char* bytes, int n, uint8_t* classOf,
+// each run. Kept out of line: on its own the pass has its few values in registers.
+[[gnu::noinline]] void MarkClassChanges(const std::array<TCharClass, 256>& table, const unsigned char* bytes, int n, uint8_t* classOf,
                       uint64_t* changes) {
 #pragma GCC unroll 8
     for (int i = 0; i < n; ++i) classOf[i] = static_cast<uint8_t>(table[bytes[i]]);

@@ -101,9 +101,17 @@ bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view l
 enum class TLineEffect : int8_t { Keeps, Opens, Closes };
 TLineEffect HiddenLineEffect(const THighlightSyntax& syntax, std::string_view line);
 
+// The parse behind IsIntegerText, for a text that begins as a number may.
+bool IntegerTextValueIsNumber(std::string_view text);
 // Whether a run's text reads as an integer (decimal, `$` or `0x` hexadecimal) whose value is not
-// the conversion's not-a-number mark -2147483648.
-bool IsIntegerText(std::string_view text);
+// the conversion's not-a-number mark -2147483648. Only blanks, a sign, a dollar sign or a digit can
+// begin a number: words that begin otherwise (nearly all) are told apart inline, without parsing.
+inline bool IsIntegerText(std::string_view text) {
+    if (text.empty()) return false;
+    const char c = text[0];
+    if (c != ' ' && c != '+' && c != '-' && c != '$' && (c < '0' || c > '9')) return false;
+    return IntegerTextValueIsNumber(text);
+}
 
 // Whether `marker` occurs in `text`; an empty marker never does. Markers are mostly one or two
 // bytes long and marker runs short: those are compared in place.
