@@ -169,13 +169,23 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         runs.clear();
         // Runs ending at a byte left of this one end left of the picture; no pen position on the
         // line leaves the 32-bit range there.
+        const bool cellPlaced =
+            cell > 0 && std::abs(static_cast<int64_t>(p.Left)) + static_cast<int64_t>(line.size()) * cell < INT32_MAX;
         int emitFrom = 0;
-        if (cell > 0 && leftEdge > p.Left &&
-            std::abs(static_cast<int64_t>(p.Left)) + static_cast<int64_t>(line.size()) * cell < INT32_MAX)
-            emitFrom = static_cast<int>((leftEdge - p.Left) / cell);
-        ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs, emitFrom);
+        if (cellPlaced && leftEdge > p.Left) emitFrom = static_cast<int>((leftEdge - p.Left) / cell);
         // Above the band: its state carries on, nothing is drawn.
-        if (p.Band && y + p.LineHeight <= p.Band->first) continue;
+        const bool aboveBand = p.Band && y + p.LineHeight <= p.Band->first;
+        if (p.Checkpoints && cellPlaced) {
+            // Runs beginning at or after this byte lie right of the picture.
+            const int64_t right = rightEdge - p.Left;
+            const int emitTo = aboveBand || right <= 0
+                                   ? 0
+                                   : static_cast<int>(std::min<int64_t>((right + cell - 1) / cell, INT32_MAX));
+            p.Checkpoints->Scan(*p.Syntax, i, line, state, p.SelStart, p.SelEnd, runs, emitFrom, emitTo);
+        } else {
+            ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs, emitFrom);
+        }
+        if (aboveBand) continue;
         int64_t x = p.Left;
         if (emitFrom > 0 && !runs.empty()) x = p.Left + static_cast<int64_t>(runs.front().Start) * cell;
         for (const THighlightRun& run : runs) {

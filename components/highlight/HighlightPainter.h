@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "components/highlight/HighlightScanner.h"
+#include "components/highlight/ScanCheckpoints.h"
 #include "platform/controls/Graphics.h"
 #include "platform/win/Win.h"
 
@@ -96,6 +97,10 @@ struct THighlightPainting {
     // Runs lying wholly outside the picture, farther than any glyph reaches past its cell, are
     // skipped rather than drawn where nothing of them shows: the picture is the same.
     bool SkipHiddenRuns = false;
+    // When given with SkipHiddenRuns and one advance for every byte, long lines resume their scan
+    // at the states kept here for line i of Lines rather than at their start: the picture is the
+    // same.
+    TScanCheckpoints* Checkpoints = nullptr;
 };
 
 // The first line whose top does not lie more than a line height above the top edge.

@@ -31,12 +31,6 @@ size_t MarkerPos(std::string_view line, std::string_view marker) {
     return p == std::string_view::npos ? 0 : p + 1;
 }
 
-// The per-line flags of the scan besides the carried state.
-struct TLineFlags {
-    bool LineComment = false;
-    bool String = false;
-};
-
 // Marker rules for the text of a marker run that has just ended.
 void ApplyMarkerRules(const THighlightSyntax& syntax, std::string_view text, TLineFlags& flags, TScanState& state) {
     if (!flags.LineComment && !state.Block && std::find(text.begin(), text.end(), syntax.QuoteChar) != text.end())
@@ -102,7 +96,7 @@ uint64_t ChangeBits(const uint8_t* classes) {
 }  // namespace
 
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom) {
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
     // Position pos (0 .. n) stands for the byte there; position n for an appended code 0, a word
     // character that is never drawn and makes sure the last run is emitted and a marker run at
     // the end of the line is evaluated. Between two positions where the class or the selection
@@ -160,7 +154,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
 
     // The carried state is worked on in a local copy, written back at the end.
     TScanState st = state;
-    TLineFlags flags;
+    TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
     int runStart = 0;
     TCharClass current = n > 0 ? table[bytes[0]] : TCharClass::Word;
     // Position 0: its class is the first byte's, so only the selection can end a run there.
@@ -262,6 +256,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     st.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
     st.Selected = selected;
     state = st;
+    if (lineFlags) *lineFlags = flags;
 }
 
 bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock) {

@@ -83,13 +83,24 @@ struct TScanState {
     int64_t Index = 0;        // absolute index (lines joined with CR LF) of the line's first byte
 };
 
+// What the scan knows inside one line besides the carried state: a line comment or a string has
+// begun. Both start cleared on every line.
+struct TLineFlags {
+    bool LineComment = false;
+    bool String = false;
+    friend bool operator==(const TLineFlags&, const TLineFlags&) = default;
+};
+
 // Scans one line. `selStart`..`selEnd` is the half-open selected index range (empty when
 // selEnd <= selStart). Appends the runs to `runs` and leaves `state` ready for the next line:
 // Index advanced by the line's length plus 2, Selected that of the position after the last byte.
 // Runs ending before byte `emitFrom` are left out, for a caller that shows none of them; the
 // other runs and the state are the same.
+// With `flags`, the scan starts from them and leaves the flags after the last byte there. A line
+// cut where the class changes scans in pieces as it does whole: the piece before the cut gives
+// the state and flags the piece after it starts from, Index set to the cut's index.
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom = 0);
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom = 0, TLineFlags* flags = nullptr);
 
 // The block flag after a line that is not drawn: the later of the first occurrences of the two
 // opening markers against the later of the first occurrences of the two closing markers; an

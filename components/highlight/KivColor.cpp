@@ -379,6 +379,8 @@ void TKivColor::PaintLines() {
         painting.Start = StateBeforeLine(syntax, painting.FirstLine);
         painting.Buffer = &FBuffer;
         painting.SkipHiddenRuns = true;
+        lines->Checkpoints().Follow(FEffectStamp);
+        painting.Checkpoints = &lines->Checkpoints();
         PaintHighlightedLines(painting);
     } catch (...) {
         finish();

@@ -158,6 +158,7 @@ void TLineStore::Put(int index, const AnsiString& s) {
     const auto [block, j] = Locate(index);
     const int before = FBlocks[block].MaxLength;
     FBlocks[block].Replace(j, s);
+    FCheckpoints.LineChanged(index, 0);
     MaxChanged(before, FBlocks[block].MaxLength);
     Modified(block);
     Rebalance(block);
@@ -178,6 +179,7 @@ void TLineStore::Insert(int index, const AnsiString& s) {
     }
     const int before = FBlocks[block].MaxLength;
     FBlocks[block].InsertLine(j, s);
+    FCheckpoints.LinesReplaced(index, 0, 1);
     MaxChanged(before, FBlocks[block].MaxLength);
     ++FCount;
     Modified(block);
@@ -190,6 +192,7 @@ void TLineStore::Delete(int index) {
     const auto [block, j] = Locate(index);
     const int before = FBlocks[block].MaxLength;
     FBlocks[block].EraseLine(j);
+    FCheckpoints.LinesReplaced(index, 1, 0);
     MaxChanged(before, FBlocks[block].MaxLength);
     --FCount;
     Modified(block);
@@ -203,6 +206,7 @@ void TLineStore::Clear() {
     FCount = 0;
     FPrefixValid = 0;
     FMaxLength = 0;
+    FCheckpoints.Clear();
     Changed();
 }
 
@@ -291,6 +295,7 @@ void TLineStore::EraseByte(int line, int column) {
     const size_t oldLength = b.Ends[j] - b.Begin(j);
     const int before = b.MaxLength;
     b.Text.erase(at, 1);
+    FCheckpoints.LineChanged(line, column);
     for (size_t k = j; k < b.Lines(); ++k) --b.Ends[k];
     if (static_cast<int>(oldLength) == b.MaxLength) b.RecomputeMax();
     MaxChanged(before, b.MaxLength);
@@ -303,6 +308,7 @@ void TLineStore::ReplaceBytes(int line, int offset, int count, std::string_view 
     TBlock& b = FBlocks[block];
     const int before = b.MaxLength;
     b.ReplaceIn(j, static_cast<size_t>(offset), static_cast<size_t>(count), bytes);
+    FCheckpoints.LineChanged(line, offset);
     MaxChanged(before, b.MaxLength);
     Modified(block);
     Rebalance(block);
@@ -314,6 +320,8 @@ void TLineStore::JoinWithNext(int line) {
     TBlock& b = FBlocks[block];
     if (j + 1 < b.Lines()) {
         // Both lines in one block: dropping the end between them joins them.
+        FCheckpoints.LineChanged(line, static_cast<int>(b.Line(j).size()));
+        FCheckpoints.LinesReplaced(line + 1, 1, 0);
         b.Ends.erase(b.Ends.begin() + static_cast<std::ptrdiff_t>(j));
         const int before = b.MaxLength;
         b.MaxLength = std::max(b.MaxLength, static_cast<int>(b.Line(j).size()));
@@ -394,6 +402,7 @@ void TLineStore::Splice(int first, int count, std::span<const std::string_view> 
                 FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(firstBlock + keep),
                               FBlocks.begin() + static_cast<std::ptrdiff_t>(endBlock));
             FCount += static_cast<int>(lines.size()) - count;
+            FCheckpoints.LinesReplaced(first, count, static_cast<int>(lines.size()));
             PrefixChangedFrom(firstBlock);
             for (size_t k = firstBlock + built.size(); k-- > firstBlock;) Rebalance(k);
             Changed();

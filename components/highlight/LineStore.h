@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/highlight/HighlightScanner.h"
+#include "components/highlight/ScanCheckpoints.h"
 #include "platform/classes/Strings.h"
 
 class TLineStore : public TStrings {
@@ -62,6 +63,9 @@ public:
     // Heap bytes the store holds for its lines and summaries.
     size_t MemoryBytes() const;
 
+    // The scan states kept inside long lines, dropped from where each change reaches.
+    TScanCheckpoints& Checkpoints() const { return FCheckpoints; }
+
 private:
     struct TBlock;
     // The block holding line `index` (0 <= index < Count()) and the line's number inside it.
@@ -83,4 +87,5 @@ private:
     mutable size_t FPrefixValid = 0;
     // The longest line's length; -1 when it is to be counted again.
     mutable int FMaxLength = 0;
+    mutable TScanCheckpoints FCheckpoints;
 };

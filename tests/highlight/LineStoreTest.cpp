@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "components/highlight/HighlightScanner.h"
@@ -15,7 +16,8 @@ namespace {
 
 class TStoreCheck {
 public:
-    explicit TStoreCheck(unsigned seed) : Random(seed) {}
+    // Points are kept every few bytes, so that short lines hold many.
+    explicit TStoreCheck(unsigned seed) : Random(seed) { Store.Checkpoints().SetSpacing(4); }
 
     std::mt19937 Random;
     TLineStore Store;
@@ -170,6 +172,45 @@ public:
             for (int i = 0; i < std::min(line, Store.Count()); ++i)
                 walked = BlockFlagAfterHiddenLine(syntax, Plain[static_cast<size_t>(i)], walked);
             EXPECT_EQ(Store.EffectAbove(line, Stamp, effect) == TLineEffect::Opens, walked) << line;
+        }
+        CompareScans(syntax, start);
+    }
+
+    // Every line scanned through the store's kept states, with a new selection and a new part of
+    // each line shown, against the scan from the line's start.
+    void CompareScans(THighlightSyntax& syntax, int64_t textLength) {
+        for (char c : std::string_view(" {}()*'/;:=")) syntax.Symbols.set(static_cast<unsigned char>(c));
+        for (char c : std::string_view(" ;:=")) syntax.Delimiters.set(static_cast<unsigned char>(c));
+        syntax.LineComment = "//";
+        TScanCheckpoints& kept = Store.Checkpoints();
+        kept.Follow(Stamp);
+        int64_t selStart = Pick(static_cast<int>(textLength) + 2), selEnd = selStart + Pick(Pick(2) ? 40 : 4000);
+        if (Pick(4) == 0) std::swap(selStart, selEnd);
+        // Often an end of the selection inside a two-byte marker, which then reads as two.
+        if (Store.Count() > 0 && Pick(2)) {
+            const int i = Pick(Store.Count());
+            const size_t at = Plain[static_cast<size_t>(i)].find(Pick(2) ? "(*" : "//");
+            if (at != std::string::npos) (Pick(2) ? selStart : selEnd) = Store.LineStart(i) + static_cast<int64_t>(at) + 1;
+        }
+        TScanState state;
+        std::vector<THighlightRun> full, resumed;
+        for (int i = 0; i < Store.Count(); ++i) {
+            const AnsiString& line = Plain[static_cast<size_t>(i)];
+            const int n = static_cast<int>(line.size());
+            const int emitFrom = Pick(n + 2), emitTo = Pick(4) == 0 ? 0 : emitFrom + Pick(n + 2);
+            TScanState through = state;
+            full.clear();
+            resumed.clear();
+            kept.Scan(syntax, i, Store.Line(i), through, selStart, selEnd, resumed, emitFrom, emitTo);
+            ScanLine(syntax, line, state, selStart, selEnd, full, emitFrom);
+            auto shown = [emitTo](std::vector<THighlightRun> runs) {
+                std::erase_if(runs, [emitTo](const THighlightRun& r) { return r.Start >= emitTo; });
+                return runs;
+            };
+            ASSERT_EQ(shown(resumed), shown(full)) << "line " << i << " from " << emitFrom << " to " << emitTo;
+            ASSERT_EQ(std::tie(through.Block, through.Pending, through.Selected, through.Index),
+                      std::tie(state.Block, state.Pending, state.Selected, state.Index))
+                << "line " << i;
         }
     }
 };

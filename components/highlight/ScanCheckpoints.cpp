@@ -1,0 +1,133 @@
+// Scan states kept inside long lines: resuming at a kept run boundary, cutting new ones as the scan
+// passes, and dropping them where the line, the lines around it or the language change.
+#include "components/highlight/ScanCheckpoints.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <utility>
+
+namespace {
+
+// The selected offsets among [0, pos] of a line starting at joined index `start`; [0, 0) for none.
+std::pair<int64_t, int64_t> SelectedPart(int64_t start, int pos, int64_t selStart, int64_t selEnd) {
+    const int64_t from = std::max<int64_t>(selStart - start, 0);
+    const int64_t to = std::min<int64_t>(selEnd - start, static_cast<int64_t>(pos) + 1);
+    if (from >= to) return {0, 0};
+    return {from, to};
+}
+
+// The first byte at or after `from` (and after the first) whose class differs from the byte
+// before it; the line's length when there is none.
+int NextCut(const std::array<TCharClass, 256>& table, std::string_view line, int from) {
+    const int n = static_cast<int>(line.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    for (int c = std::max(from, 1); c < n; ++c)
+        if (table[bytes[c]] != table[bytes[c - 1]]) return c;
+    return n;
+}
+
+}  // namespace
+
+void TScanCheckpoints::Follow(uint64_t stamp) {
+    if (FFollowing && stamp == FStamp) return;
+    FLines.clear();
+    FFollowing = true;
+    FStamp = stamp;
+}
+
+void TScanCheckpoints::LineChanged(int line, int from) {
+    const auto it = FLines.find(line);
+    if (it == FLines.end()) return;
+    std::vector<TScanPoint>& points = it->second.Points;
+    // A point depends on the bytes before it and on its own byte's class.
+    const auto cut = std::lower_bound(points.begin(), points.end(), from,
+                                      [](const TScanPoint& p, int pos) { return p.Pos < pos; });
+    points.erase(cut, points.end());
+    it->second.End.reset();
+}
+
+void TScanCheckpoints::LinesReplaced(int first, int removed, int inserted) {
+    if (FLines.empty() || FLines.rbegin()->first < first) return;
+    std::map<int, TLinePoints> moved;
+    for (auto& [line, points] : FLines) {
+        if (line < first)
+            moved.emplace(line, std::move(points));
+        else if (line >= first + removed)
+            moved.emplace(line - removed + inserted, std::move(points));
+    }
+    FLines = std::move(moved);
+}
+
+void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::string_view line, TScanState& state,
+                            int64_t selStart, int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
+                            int emitTo) {
+    const int n = static_cast<int>(line.size());
+    if (n < FSpacing) {
+        ScanLine(syntax, line, state, selStart, selEnd, runs, emitFrom);
+        return;
+    }
+    auto it = FLines.find(number);
+    if (it == FLines.end() || it->second.EntryBlock != state.Block || it->second.EntryPending != state.Pending) {
+        TLinePoints fresh;
+        fresh.EntryBlock = state.Block;
+        fresh.EntryPending = state.Pending;
+        it = FLines.insert_or_assign(number, std::move(fresh)).first;
+    }
+    TLinePoints& kept = it->second;
+    const int64_t start = state.Index;
+    auto makePoint = [&](int pos, const TScanState& st, const TLineFlags& flags) {
+        const auto [from, to] = SelectedPart(start, pos, selStart, selEnd);
+        return TScanPoint{pos, st, flags, from, to};
+    };
+    auto holds = [&](const TScanPoint& p) {
+        return SelectedPart(start, p.Pos, selStart, selEnd) == std::pair(p.SelFrom, p.SelTo);
+    };
+    // A point made under another selection no longer holds, nor does any after it: their selected
+    // parts contain its part.
+    size_t valid = 0;
+    while (valid < kept.Points.size() && holds(kept.Points[valid])) ++valid;
+    kept.Points.resize(valid);
+    if (kept.End && !holds(*kept.End)) kept.End.reset();
+
+    TScanState st = state;
+    TLineFlags flags;
+    int pos = 0;
+    size_t next = 0;  // the first kept point not yet passed
+    auto resumeAt = [&](size_t k) {
+        const TScanPoint& p = kept.Points[k];
+        pos = p.Pos;
+        st = p.State;
+        flags = p.Flags;
+        next = k + 1;
+    };
+    // Resumed at the last point left of the first byte shown.
+    while (next < kept.Points.size() && kept.Points[next].Pos < emitFrom) ++next;
+    if (next > 0) resumeAt(next - 1);
+    const std::array<TCharClass, 256>& table = syntax.Classes();
+    for (;;) {
+        if (pos >= emitTo) {
+            // Nothing more shows: the state after the line is kept, or scanned from the last point.
+            if (kept.End) {
+                state = kept.End->State;
+                state.Index = start + n + 2;
+                return;
+            }
+            if (next < kept.Points.size()) resumeAt(kept.Points.size() - 1);
+        }
+        const int cut = next < kept.Points.size() ? kept.Points[next].Pos : NextCut(table, line, pos + FSpacing);
+        st.Index = start + pos;
+        const size_t first = runs.size();
+        ScanLine(syntax, line.substr(static_cast<size_t>(pos), static_cast<size_t>(cut - pos)), st, selStart, selEnd,
+                 runs, pos < emitTo ? emitFrom - pos : INT_MAX, &flags);
+        for (size_t k = first; k < runs.size(); ++k) runs[k].Start += pos;
+        if (cut == n) {
+            kept.End = makePoint(n, st, flags);
+            state = st;
+            return;
+        }
+        if (next == kept.Points.size()) kept.Points.push_back(makePoint(cut, st, flags));
+        ++next;
+        pos = cut;
+    }
+}

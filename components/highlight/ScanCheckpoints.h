@@ -1,0 +1,66 @@
+// Scan states kept inside long lines, so that a paint far into a line resumes the scan near the
+// view instead of at the line's start, and takes the state after the line without scanning on.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "components/highlight/HighlightScanner.h"
+
+// The scan of one line at a byte where the class changes, a run boundary.
+struct TScanPoint {
+    int Pos = 0;        // the boundary's offset in the line; the line's length for the state after it
+    TScanState State;   // Index unused: it is the line's start plus Pos
+    TLineFlags Flags;
+    // The selected offsets among [0, Pos] when the point was made ([0, 0) for none): the scan up
+    // to the point depends on the selection only through them.
+    int64_t SelFrom = 0;
+    int64_t SelTo = 0;
+};
+
+class TScanCheckpoints {
+public:
+    // Lines at least Spacing() long keep points, one about every Spacing() bytes: a resumed scan
+    // goes through no more than that before the view.
+    static constexpr int DefaultSpacing = 64 * 1024;
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int bytes) {
+        FSpacing = bytes < 1 ? 1 : bytes;
+        FLines.clear();
+    }
+
+    // Everything is dropped whenever `stamp`, renewed when the markers, quote or character sets may
+    // have changed, differs from the one the points were made under. Keywords decide styles alone,
+    // never the state a point keeps.
+    void Follow(uint64_t stamp);
+    void Clear() { FLines.clear(); }
+    // Bytes from `from` on of `line` changed: its points at or past `from` are dropped.
+    void LineChanged(int line, int from);
+    // Lines [first, first + removed) were replaced by `inserted` lines: their points are dropped
+    // and those of the lines after them move along.
+    void LinesReplaced(int first, int removed, int inserted);
+
+    // Scans `line`, line number `number` entered with `state`, as ScanLine does, through the points
+    // kept for it, and keeps new ones. The runs ending before byte `emitFrom` or beginning at or
+    // after byte `emitTo` may be left out; all the others are given, and the state is the same.
+    void Scan(const THighlightSyntax& syntax, int number, std::string_view line, TScanState& state, int64_t selStart,
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, int emitTo);
+
+    // The number of lines holding points (for tests of the invalidation).
+    size_t LinesKept() const { return FLines.size(); }
+
+private:
+    struct TLinePoints {
+        bool EntryBlock = false;          // the state the line was entered with
+        bool EntryPending = false;
+        std::vector<TScanPoint> Points;   // ascending Pos, each inside the line
+        std::optional<TScanPoint> End;    // after the whole line
+    };
+    std::map<int, TLinePoints> FLines;
+    int FSpacing = DefaultSpacing;
+    bool FFollowing = false;
+    uint64_t FStamp = 0;
+};
