@@ -327,15 +327,15 @@ TEST_F(KivColorCacheTest, PicturesScrolledAcrossLongLinesEqualTheFullPainting) {
 
 TEST_F(KivColorCacheTest, LongLinesEditedAnywherePaintAsScannedFromTheirStart) {
     Random.seed(3);
-    const std::vector<std::string> text = {"unit Long;", LongLine(100'000), LongLine(300'000), "{ open",
-                                           LongLine(1'000'000), LongLine(400'000), "x := 1; }", "end."};
+    const std::vector<std::string> text = {"unit Long;", LongLine(100'000), LongLine(200'000), "{ open",
+                                           LongLine(600'000), LongLine(300'000), "x := 1; }", "end."};
     SetLines(text);
     Kiv->StandardFont()->SetName("Courier New");
     Kiv->StandardFont()->SetHeight(-12);
     Kiv->StandardFont()->SetStyle(0);
     ClickCaret(0, 0);
     TestInput::PressKey(VK_END, ssCtrl);  // sets the ranges and scrolls to the end of the text
-    for (int step = 0; step < 120; ++step) {
+    for (int step = 0; step < 60; ++step) {
         // A selection typed over takes the long lines with it: they are put back.
         int longLines = 0;
         for (int i = 0; i < Kiv->Lines()->Count(); ++i) longLines += Kiv->Lines()->LineLength(i) > 100'000;

@@ -176,8 +176,9 @@ public:
         CompareScans(syntax, start);
     }
 
-    // Every line scanned through the store's kept states, with a new selection and a new part of
-    // each line shown, against the scan from the line's start.
+    // The lines of a window, entered in either block state as the view's first line is, scanned
+    // through the store's kept states with a new selection and a new part of each line shown,
+    // against the scan from each line's start.
     void CompareScans(THighlightSyntax& syntax, int64_t textLength) {
         for (char c : std::string_view(" {}()*'/;:=")) syntax.Symbols.set(static_cast<unsigned char>(c));
         for (char c : std::string_view(" ;:=")) syntax.Delimiters.set(static_cast<unsigned char>(c));
@@ -192,9 +193,12 @@ public:
             const size_t at = Plain[static_cast<size_t>(i)].find(Pick(2) ? "(*" : "//");
             if (at != std::string::npos) (Pick(2) ? selStart : selEnd) = Store.LineStart(i) + static_cast<int64_t>(at) + 1;
         }
+        const int first = Pick(Store.Count() + 1);
         TScanState state;
+        state.Block = state.Pending = Pick(2) == 0;
+        state.Index = Store.LineStart(first);
         std::vector<THighlightRun> full, resumed;
-        for (int i = 0; i < Store.Count(); ++i) {
+        for (int i = first; i < std::min(Store.Count(), first + 150); ++i) {
             const AnsiString& line = Plain[static_cast<size_t>(i)];
             const int n = static_cast<int>(line.size());
             const int emitFrom = Pick(n + 2), emitTo = Pick(4) == 0 ? 0 : emitFrom + Pick(n + 2);
