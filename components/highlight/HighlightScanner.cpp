@@ -176,7 +176,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         const int quote = static_cast<unsigned char>(syntax.QuoteChar), lineMark = oneByte(syntax.LineComment);
         const int open1 = oneByte(syntax.BlockOpen1), open2 = oneByte(syntax.BlockOpen2);
         const int close1 = oneByte(syntax.BlockClose1), close2 = oneByte(syntax.BlockClose2);
-        bool lineComment = false, inString = false, block = st.Block, blockPending = st.Pending;
+        bool lineComment = flags.LineComment, inString = flags.String, block = st.Block, blockPending = st.Pending;
         uint8_t cls = classOf[0];
         for (int w = 0; w < words; ++w) {
             for (uint64_t bits = changes[w]; bits; bits &= bits - 1) {
@@ -228,6 +228,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         st.Index = base + n + 2;
         st.Selected = selected;
         state = st;
+        if (lineFlags) *lineFlags = {lineComment, inString};
         return;
     }
     while (pos < n) {
