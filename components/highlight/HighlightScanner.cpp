@@ -15,6 +15,29 @@ bool IntegerTextValueIsNumber(std::string_view text) {
     return TryStrToInt64(text, value) && value != -2147483648LL;
 }
 
+THighlightSyntax SyntaxOf(const TCharSet& symbols, const TCharSet& delimiters, const AnsiString& lineComment,
+                          const AnsiString& blockOpen1, const AnsiString& blockClose1, const AnsiString& blockOpen2,
+                          const AnsiString& blockClose2, char quoteChar) {
+    THighlightSyntax syntax;
+    syntax.Symbols = symbols;
+    syntax.Delimiters = delimiters;
+    syntax.LineComment = lineComment;
+    syntax.BlockOpen1 = blockOpen1;
+    syntax.BlockClose1 = blockClose1;
+    syntax.BlockOpen2 = blockOpen2;
+    syntax.BlockClose2 = blockClose2;
+    syntax.QuoteChar = quoteChar;
+    return syntax;
+}
+
+TCharSet DelimitersOf(const TCharSet& symbols, char quoteChar, std::initializer_list<std::string_view> markers) {
+    TCharSet delimiters = symbols;
+    delimiters.reset(static_cast<unsigned char>(quoteChar));
+    for (std::string_view marker : markers)
+        for (char c : marker) delimiters.reset(static_cast<unsigned char>(c));
+    return delimiters;
+}
+
 void THighlightSyntax::MakeClasses() const {
     for (int c = 0; c < 256; ++c) FClasses[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
     FClassSymbols = Symbols;

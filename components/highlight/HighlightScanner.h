@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,14 @@ private:
     mutable TCharSet FClassSymbols, FClassDelimiters;
     mutable bool FClassesMade = false;
 };
+
+// The scanner's view of a control's own sets and markers; the keyword test is the control's to set.
+THighlightSyntax SyntaxOf(const TCharSet& symbols, const TCharSet& delimiters, const AnsiString& lineComment,
+                          const AnsiString& blockOpen1, const AnsiString& blockClose1, const AnsiString& blockOpen2,
+                          const AnsiString& blockClose2, char quoteChar);
+// The symbols that end a word on their own: the symbol set less the quote character and every
+// byte of the markers (those start or end a marker instead).
+TCharSet DelimitersOf(const TCharSet& symbols, char quoteChar, std::initializer_list<std::string_view> markers);
 
 // One emitted run: bytes [Start, Start + Length) of the line. Selected runs are drawn on the
 // selection background.

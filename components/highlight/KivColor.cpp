@@ -135,10 +135,7 @@ void TKivColor::CreateParams(TCreateParams& params) {
 
 void TKivColor::UpdateDelimiters() {
     ++FEffectStamp;  // the markers may have changed
-    FDelimiters = FSymbols;
-    FDelimiters.reset(static_cast<unsigned char>(FQuoteChar));
-    for (const AnsiString* marker : {&FBlockOpen2, &FBlockClose2, &FLineComment, &FBlockOpen1, &FBlockClose1})
-        for (char c : *marker) FDelimiters.reset(static_cast<unsigned char>(c));
+    FDelimiters = DelimitersOf(FSymbols, FQuoteChar, {FBlockOpen2, FBlockClose2, FLineComment, FBlockOpen1, FBlockClose1});
 }
 
 void TKivColor::SetSymbols(const TCharSet& symbols) {
@@ -169,15 +166,8 @@ void TKivColor::SetQuoteChar(char quote) {
 }
 
 THighlightSyntax TKivColor::Syntax() const {
-    THighlightSyntax syntax;
-    syntax.Symbols = FSymbols;
-    syntax.Delimiters = FDelimiters;
-    syntax.LineComment = FLineComment;
-    syntax.BlockOpen1 = FBlockOpen1;
-    syntax.BlockClose1 = FBlockClose1;
-    syntax.BlockOpen2 = FBlockOpen2;
-    syntax.BlockClose2 = FBlockClose2;
-    syntax.QuoteChar = FQuoteChar;
+    THighlightSyntax syntax = SyntaxOf(FSymbols, FDelimiters, FLineComment, FBlockOpen1, FBlockClose1, FBlockOpen2,
+                                       FBlockClose2, FQuoteChar);
     // The sorted list's halving search, answered by a matcher that follows the list.
     FKeywordMatcher.Follow(*FKeyWords, TKeywordSearch::Find);
     syntax.IsKeyword.Matcher = &FKeywordMatcher;

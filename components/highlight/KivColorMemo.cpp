@@ -81,10 +81,7 @@ void TKivColorMemo::Loaded() {
 }
 
 void TKivColorMemo::UpdateDelimiters() {
-    FDelimiters = FSymbols;
-    FDelimiters.reset(static_cast<unsigned char>(FQuoteChar));
-    for (const AnsiString* marker : {&FBlockOpen2, &FBlockClose2, &FLineComment, &FBlockOpen1, &FBlockClose1})
-        for (char c : *marker) FDelimiters.reset(static_cast<unsigned char>(c));
+    FDelimiters = DelimitersOf(FSymbols, FQuoteChar, {FBlockOpen2, FBlockClose2, FLineComment, FBlockOpen1, FBlockClose1});
 }
 
 void TKivColorMemo::SetKeyWords(TStrings* value) {
@@ -97,15 +94,8 @@ void TKivColorMemo::SetHighlighing(bool value) {
 }
 
 THighlightSyntax TKivColorMemo::Syntax() const {
-    THighlightSyntax syntax;
-    syntax.Symbols = FSymbols;
-    syntax.Delimiters = FDelimiters;
-    syntax.LineComment = FLineComment;
-    syntax.BlockOpen1 = FBlockOpen1;
-    syntax.BlockClose1 = FBlockClose1;
-    syntax.BlockOpen2 = FBlockOpen2;
-    syntax.BlockClose2 = FBlockClose2;
-    syntax.QuoteChar = FQuoteChar;
+    THighlightSyntax syntax = SyntaxOf(FSymbols, FDelimiters, FLineComment, FBlockOpen1, FBlockClose1, FBlockOpen2,
+                                       FBlockClose2, FQuoteChar);
     // The list's own search from the first entry, answered by a matcher that follows the list.
     FKeywordMatcher.Follow(*FKeyWords, TKeywordSearch::IndexOf);
     syntax.IsKeyword.Matcher = &FKeywordMatcher;
