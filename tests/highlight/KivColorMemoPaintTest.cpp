@@ -11,6 +11,7 @@
 #include "platform/controls/stdctrls/StdCtrlClasses.h"
 #include "platform/win/Input.h"
 #include "tests/highlight/KivColorMemoFixture.h"
+#include "tests/highlight/RecordedStyle.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ struct TRunView {
         return os << "{'" << r.text << "' " << r.y << " " << r.style << "}";
     }
 };
-
-// The fixture's styles (and TKivColor's defaults) by font.
-std::string StyleOf(const TGdiRecord& r) {
-    const bool bold = r.font.lfWeight >= FW_BOLD;
-    if (r.font.lfItalic && r.textColor == clGray) return "comment";
-    if (bold && r.textColor == clRed) return "keyword";
-    if (r.textColor == clBlue) return "number";
-    if (r.textColor == clBlack && !bold && !r.font.lfItalic) return "black";
-    return "other";
-}
 
 std::vector<TRunView> Runs(const std::vector<TGdiRecord>& records) {
     std::vector<TRunView> out;

@@ -5,6 +5,7 @@
 
 #include "components/highlight/TextModel.h"
 #include "tests/highlight/KivColorFixture.h"
+#include "tests/highlight/RecordedStyle.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ struct TRunView {
         return os << "{'" << r.text << "' " << r.x << "," << r.y << " " << r.style << (r.selected ? " sel" : "") << "}";
     }
 };
-
-// Which of the control's fonts a text record was drawn in.
-std::string StyleOf(const TGdiRecord& r) {
-    const bool bold = r.font.lfWeight >= FW_BOLD;
-    if (r.font.lfItalic && r.textColor == clGray) return "comment";
-    if (bold && r.textColor == clRed) return "keyword";
-    if (r.textColor == clBlue) return "number";
-    if (r.textColor == clBlack && !bold && !r.font.lfItalic) return "black";
-    return "other";
-}
 
 std::vector<TRunView> Runs(const std::vector<TGdiRecord>& records) {
     std::vector<TRunView> out;

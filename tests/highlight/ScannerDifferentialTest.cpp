@@ -106,6 +106,21 @@ struct TRandomSyntax {
     }
 };
 
+// Scans one line both ways from the states given and advances both: the same runs (those ending
+// before `emitFrom` left out of the literal ones) and the same carried state.
+void ExpectSameScan(const THighlightSyntax& syntax, const std::string& line, TScanState& fast, TScanState& literal,
+                    int64_t selStart, int64_t selEnd, int emitFrom) {
+    std::vector<THighlightRun> a, b;
+    ScanLine(syntax, line, fast, selStart, selEnd, a, emitFrom);
+    LiteralScan(syntax, line, literal, selStart, selEnd, b);
+    std::erase_if(b, [emitFrom](const THighlightRun& run) { return run.Start + run.Length < emitFrom; });
+    ASSERT_EQ(a, b);
+    ASSERT_EQ(fast.Block, literal.Block);
+    ASSERT_EQ(fast.Pending, literal.Pending);
+    ASSERT_EQ(fast.Selected, literal.Selected);
+    ASSERT_EQ(fast.Index, literal.Index);
+}
+
 }  // namespace
 
 TEST(ScannerDifferential, RunsAndCarriedStateEqualTheLiteralScan) {
@@ -120,15 +135,8 @@ TEST(ScannerDifferential, RunsAndCarriedStateEqualTheLiteralScan) {
             const int64_t selEnd = r.Pick(4) == 0 ? selStart - 1 : selStart + r.Pick(static_cast<int>(line.size()) + 40);
             // Now and then the runs ending before some byte are left out, as for a view scrolled right.
             const int emitFrom = r.Pick(3) == 0 ? r.Pick(static_cast<int>(line.size()) + 2) : 0;
-            std::vector<THighlightRun> a, b;
-            ScanLine(syntax, line, fast, selStart, selEnd, a, emitFrom);
-            LiteralScan(syntax, line, literal, selStart, selEnd, b);
-            std::erase_if(b, [emitFrom](const THighlightRun& run) { return run.Start + run.Length < emitFrom; });
-            ASSERT_EQ(a, b) << "'" << line << "' " << selStart << ".." << selEnd;
-            ASSERT_EQ(fast.Block, literal.Block);
-            ASSERT_EQ(fast.Pending, literal.Pending);
-            ASSERT_EQ(fast.Selected, literal.Selected);
-            ASSERT_EQ(fast.Index, literal.Index);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameScan(syntax, line, fast, literal, selStart, selEnd, emitFrom))
+                << "'" << line << "' " << selStart << ".." << selEnd;
         }
     }
 }
@@ -191,15 +199,8 @@ TEST(ScannerDifferential, LongLinesAndCustomKeywordTestsEqualTheLiteralScan) {
                 default: selStart = fast.Index + r.Pick(n + 1); selEnd = selStart + r.Pick(n + 1); break;
             }
             const int emitFrom = r.Pick(3) == 0 ? r.Pick(n + 2) : 0;
-            std::vector<THighlightRun> a, b;
-            ScanLine(syntax, line, fast, selStart, selEnd, a, emitFrom);
-            LiteralScan(syntax, line, literal, selStart, selEnd, b);
-            std::erase_if(b, [emitFrom](const THighlightRun& run) { return run.Start + run.Length < emitFrom; });
-            ASSERT_EQ(a, b) << "line of " << n << " bytes, " << selStart << ".." << selEnd;
-            ASSERT_EQ(fast.Block, literal.Block);
-            ASSERT_EQ(fast.Pending, literal.Pending);
-            ASSERT_EQ(fast.Selected, literal.Selected);
-            ASSERT_EQ(fast.Index, literal.Index);
+            ASSERT_NO_FATAL_FAILURE(ExpectSameScan(syntax, line, fast, literal, selStart, selEnd, emitFrom))
+                << "line of " << n << " bytes, " << selStart << ".." << selEnd;
         }
     }
 }
