@@ -3,10 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/base/NumberText.h"
 
@@ -39,7 +35,9 @@ TCharSet DelimitersOf(const TCharSet& symbols, char quoteChar, std::initializer_
 }
 
 void THighlightSyntax::MakeClasses() const {
-    for (int c = 0; c < 256; ++c) FClasses[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
+    std::array<TCharClass, 256> classes;
+    for (int c = 0; c < 256; ++c) classes[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
+    FTable.Make(classes);
     FClassSymbols = Symbols;
     FClassDelimiters = Delimiters;
     FClassesMade = true;
@@ -78,44 +76,6 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
     return rsStandard;
 }
 
-// Bit i of the result is set when classes[i] differs from classes[i - 1], for the 64 positions
-// from `classes` on.
-uint64_t ChangeBits(const uint8_t* classes) {
-#if defined(__SSE2__)
-    uint64_t bits = 0;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + 16 * k));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + 16 * k - 1));
-        const auto same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, before)));
-        bits |= static_cast<uint64_t>(~same & 0xFFFFu) << (16 * k);
-    }
-    return bits;
-#else
-    uint64_t bits = 0;
-    for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(classes[i] != classes[i - 1]) << i;
-    return bits;
-#endif
-}
-
-// Classifies the line's n bytes into classOf[0 .. n - 1] and marks where the class changes: bit i
-// of the map (64 positions to a word) is set when position i (1 <= i <= n; position n stands for
-// the appended word character) has another class than position i - 1. classOf[-1] is written with
-// the class of position 0, so that position 0 never counts as a change, and the positions from n
-// to the end of the map's last word with the word class, so that none after n does. Done in two
-// simple passes, so that the scan goes from change to change without waiting on the bytes of
-// each run. Kept out of line: on its own the pass has its few values in registers.
-[[gnu::noinline]] void MarkClassChanges(const std::array<TCharClass, 256>& table, const unsigned char* bytes, int n, uint8_t* classOf,
-                      uint64_t* changes) {
-#pragma GCC unroll 8
-    for (int i = 0; i < n; ++i) classOf[i] = static_cast<uint8_t>(table[bytes[i]]);
-    const int words = n / 64 + 1;
-    // The map's last word ends less than 64 positions after n; the buffer has room for 64.
-    static_assert(static_cast<int>(TCharClass::Word) == 0);
-    std::memset(classOf + n, 0, 64);
-    classOf[-1] = classOf[0];
-    for (int w = 0; w < words; ++w) changes[w] = ChangeBits(classOf + 64 * w);
-}
-
 }  // namespace
 
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
@@ -124,29 +84,22 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     // character that is never drawn and makes sure the last run is emitted and a marker run at
     // the end of the line is evaluated. Between two positions where the class or the selection
     // state changes nothing happens, so the scan steps from one such position to the next.
-    const std::array<TCharClass, 256>& table = syntax.Classes();
+    const TClassTable& classTable = syntax.Table();
+    const std::array<TCharClass, 256>& table = classTable.Classes;
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    // Each position's class, the appended one included, in a buffer that also holds the class of
-    // position 0 just before it and Word classes up to the end of the last word of the map.
+    // The map of class changes, on the stack for lines up to 2 KiB.
     const int words = n / 64 + 1;
-    const size_t classBytes = static_cast<size_t>(words) * 64 + 1 + 64;
     uint64_t localMap[32];
-    uint8_t localClasses[64 * std::size(localMap) + 1 + 64];
     std::vector<uint64_t> heapMap;
-    std::vector<uint8_t> heapClasses;
     uint64_t* changes = localMap;
-    uint8_t* classBuffer = localClasses;
     if (words > static_cast<int>(std::size(localMap))) {
         heapMap.resize(static_cast<size_t>(words));
         changes = heapMap.data();
     }
-    if (classBytes > sizeof localClasses) {
-        heapClasses.resize(classBytes);
-        classBuffer = heapClasses.data();
-    }
-    uint8_t* const classOf = classBuffer + 1;
-    MarkClassChanges(table, bytes, n, classOf, changes);
+    MarkClassChanges(classTable, bytes, n, changes);
+    // The class at a position, the appended word character's at n.
+    auto classAt = [&](int pos) { return pos < n ? table[bytes[pos]] : TCharClass::Word; };
     int word = 0;
     uint64_t pending = changes[0];
     // The next class change not yet passed; n + 1 when there is none.
@@ -200,7 +153,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         const int open1 = oneByte(syntax.BlockOpen1), open2 = oneByte(syntax.BlockOpen2);
         const int close1 = oneByte(syntax.BlockClose1), close2 = oneByte(syntax.BlockClose2);
         bool lineComment = flags.LineComment, inString = flags.String, block = st.Block, blockPending = st.Pending;
-        uint8_t cls = classOf[0];
+        auto cls = static_cast<uint8_t>(classAt(0));
         for (int w = 0; w < words; ++w) {
             for (uint64_t bits = changes[w]; bits; bits &= bits - 1) {
                 const int next = w * 64 + std::countr_zero(bits);
@@ -242,15 +195,15 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
                 if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
                 block = blockPending;
                 runStart = next;
-                cls = classOf[next];
+                cls = static_cast<uint8_t>(classAt(next));
             }
         }
         if (selectionChange == n) selected = selectedAt(n);
-        st.Block = block;
-        st.Pending = blockPending;
-        st.Index = base + n + 2;
-        st.Selected = selected;
-        state = st;
+        // Written field by field: a copy of a local whole would wait on the stores that built it.
+        state.Block = block;
+        state.Pending = blockPending;
+        state.Selected = selected;
+        state.Index = base + n + 2;
         if (lineFlags) *lineFlags = {lineComment, inString};
         return;
     }
@@ -260,7 +213,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         const int next = std::min(std::min(change, selectionChange), n);
         const bool classChanged = next == change;
         if (classChanged) pending &= pending - 1;
-        const TCharClass cls = static_cast<TCharClass>(classOf[next]);
+        const TCharClass cls = classAt(next);
         const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
         if (classChanged && current == TCharClass::Marker) ApplyMarkerRules(syntax, runText, flags, st);
         const bool previousSelected = selected;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "components/highlight/ClassChanges.h"
 #include "components/highlight/KeywordMatcher.h"
 #include "platform/base/Types.h"
 
@@ -19,10 +20,6 @@ using TCharSet = std::bitset<256>;
 
 // Run styles; the number is the identity the painter's font cache compares.
 enum TRunStyle : int { rsString = 0, rsComment = 1, rsKeyword = 2, rsNumber = 3, rsStandard = 4, rsSymbol = 5 };
-
-// Character classes: word (not a symbol), delimiter (a symbol that ends a word and is drawn as
-// one) and marker (a symbol that may belong to a quote or a comment marker).
-enum class TCharClass : uint8_t { Word, Delimiter, Marker };
 
 // Whether a word run is a keyword: a control's matcher that follows its keyword list, or any test.
 struct TKeywordTest {
@@ -54,14 +51,15 @@ struct THighlightSyntax {
         return Delimiters[c] ? TCharClass::Delimiter : TCharClass::Marker;
     }
     // The class of every byte, made again whenever the sets differ from those it was made of.
-    const std::array<TCharClass, 256>& Classes() const {
+    const TClassTable& Table() const {
         if (!FClassesMade || FClassSymbols != Symbols || FClassDelimiters != Delimiters) MakeClasses();
-        return FClasses;
+        return FTable;
     }
+    const std::array<TCharClass, 256>& Classes() const { return Table().Classes; }
 
 private:
     void MakeClasses() const;
-    mutable std::array<TCharClass, 256> FClasses{};
+    mutable TClassTable FTable;
     mutable TCharSet FClassSymbols, FClassDelimiters;
     mutable bool FClassesMade = false;
 };

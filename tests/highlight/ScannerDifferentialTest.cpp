@@ -2,10 +2,13 @@
 // position, and the string list's own searches, on random lines, selections, syntaxes and lists.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "components/highlight/ClassChanges.h"
 #include "components/highlight/HighlightScanner.h"
 #include "components/highlight/KeywordMatcher.h"
 #include "platform/base/CodePage.h"
@@ -217,5 +220,36 @@ TEST(ScannerDifferential, ContainsMarkerAnswersAsASubstringSearch) {
         const std::string haystack = text(round % 50 == 0 ? 40 : 5), marker = text(3);
         const bool expected = !marker.empty() && haystack.find(marker) != std::string::npos;
         ASSERT_EQ(ContainsMarker(haystack, marker), expected) << "'" << haystack << "' '" << marker << "'";
+    }
+}
+
+// Every class-change pass the processor can run gives the changes of the classes compared position
+// by position, at every length around the 32- and 64-byte steps. Each line ends its own heap block,
+// so a pass that reads past the line shows in the sanitizer build.
+TEST(ScannerDifferential, EveryClassChangePassEqualsTheLiteralComparison) {
+    std::mt19937 random(13);
+    const std::vector<TClassChangePass> passes = ClassChangePasses();
+    ASSERT_FALSE(passes.empty());
+    for (int round = 0; round < 300; ++round) {
+        // A random table, and bytes from a few codes (long runs) or from all 256.
+        std::array<TCharClass, 256> classes;
+        for (TCharClass& c : classes) c = static_cast<TCharClass>(random() % 3);
+        TClassTable table;
+        table.Make(classes);
+        const int alphabet = round % 2 ? 256 : 4;
+        for (int n : {0, 1, 2, 31, 32, 33, 63, 64, 65, 127, 128, 129, static_cast<int>(random() % 400)}) {
+            auto bytes = std::make_unique<unsigned char[]>(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(random() % static_cast<unsigned>(alphabet) * (256 / alphabet) + (round & 1));
+            const int words = n / 64 + 1;
+            std::vector<uint64_t> expected(static_cast<size_t>(words), 0);
+            auto classAt = [&](int pos) { return pos < n ? classes[bytes[static_cast<size_t>(pos)]] : TCharClass::Word; };
+            for (int pos = 1; pos <= n; ++pos)
+                if (classAt(pos) != classAt(pos - 1)) expected[static_cast<size_t>(pos / 64)] |= uint64_t{1} << (pos % 64);
+            for (size_t k = 0; k < passes.size(); ++k) {
+                std::vector<uint64_t> changes(static_cast<size_t>(words), ~uint64_t{0});
+                passes[k](table, bytes.get(), n, changes.data());
+                ASSERT_EQ(changes, expected) << "pass " << k << " of " << passes.size() << ", " << n << " bytes, round " << round;
+            }
+        }
     }
 }
