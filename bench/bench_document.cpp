@@ -1,15 +1,17 @@
 // Large documents in the highlighting control: each action as a person gives it through the
 // headless backend (key-down, character, key-up, then the repaint), at 1 k to 1.54 M lines with the
 // caret in the middle and at the end; loading, the store's bytes per text byte, big pastes, a
-// very long line, and the scanner's speed over the corpus.
+// very long line, and the scanner's speed over the corpus beside a plain byte classification.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/DocumentCorpus.h"
@@ -315,34 +317,63 @@ void BM_EndOnMillionCharLine(benchmark::State& state) {
     Run(state, doc, [] { TestInput::PressKey(VK_END); }, [] { TestInput::PressKey(VK_HOME); });
 }
 
-// The scanner over the corpus line by line, block state carried, nothing selected. The lines lie
-// one after the other in memory, as in the control's store.
+// The whole corpus in one text, and each of its lines as a view into it: the lines lie one after
+// the other in memory, as in the control's store.
+struct TCorpusText {
+    std::string Text;
+    std::vector<std::string_view> Lines;
+};
+
+const TCorpusText& JoinedCorpus() {
+    static const TCorpusText corpus = [] {
+        TCorpusText c;
+        std::vector<std::pair<size_t, size_t>> spans;
+        for (const std::string& line : CorpusLines()) {
+            spans.emplace_back(c.Text.size(), line.size());
+            c.Text += line;
+        }
+        for (const auto& [at, length] : spans) c.Lines.emplace_back(c.Text.data() + at, length);
+        return c;
+    }();
+    return corpus;
+}
+
+// The scanner over the corpus line by line, block state carried, nothing selected.
 void BM_ScanCorpus(benchmark::State& state) {
     TDocument doc;
     const THighlightSyntax syntax = doc.Kiv->Syntax();
-    std::string text;
-    std::vector<std::pair<size_t, size_t>> spans;
-    for (const std::string& line : CorpusLines()) {
-        spans.emplace_back(text.size(), line.size());
-        text += line;
-    }
-    std::vector<std::string_view> lines;
-    for (const auto& [at, length] : spans) lines.emplace_back(text.data() + at, length);
-    const int64_t bytes = static_cast<int64_t>(text.size());
+    const TCorpusText& corpus = JoinedCorpus();
     std::vector<THighlightRun> runs;
     int64_t runCount = 0;
     for (auto _ : state) {
         TScanState scan;
         runCount = 0;
-        for (const std::string_view line : lines) {
+        for (const std::string_view line : corpus.Lines) {
             runs.clear();
             ScanLine(syntax, line, scan, 0, 0, runs);
             runCount += static_cast<int64_t>(runs.size());
         }
         benchmark::DoNotOptimize(scan.Index);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.Text.size()));
     state.counters["runs"] = static_cast<double>(runCount);
+    state.SetLabel(CorpusSource());
+}
+
+// The floor to hold the scanner against on a noisy machine, run beside it: every byte of the
+// corpus looked up in the control's class table, line by line.
+void BM_ClassifyCorpus(benchmark::State& state) {
+    TDocument doc;
+    const THighlightSyntax syntax = doc.Kiv->Syntax();
+    const std::array<TCharClass, 256>& table = syntax.Classes();
+    const TCorpusText& corpus = JoinedCorpus();
+    for (auto _ : state) {
+        unsigned symbols = 0;
+        for (const std::string_view line : corpus.Lines)
+            for (const char c : line) symbols += static_cast<unsigned>(table[static_cast<unsigned char>(c)]);
+        benchmark::DoNotOptimize(symbols);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.Text.size()));
     state.SetLabel(CorpusSource());
 }
 
@@ -381,3 +412,4 @@ BENCHMARK(BM_Paste10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LetterAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOnMillionCharLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanCorpus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassifyCorpus)->Unit(benchmark::kMillisecond);
