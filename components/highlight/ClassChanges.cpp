@@ -153,7 +153,9 @@ void MarkClassChangesByByte(const TClassTable& table, const unsigned char* bytes
              bytes, n, changes);
 }
 
-std::vector<TClassChangePass> FindPasses() {
+}  // namespace
+
+std::vector<TClassChangePass> ClassChangePasses() {
     std::vector<TClassChangePass> passes;
 #if defined(KIV_WIDE_CLASS_CHANGES)
     if (__builtin_cpu_supports("avx512bw")) passes.push_back(MarkClassChanges64);
@@ -163,11 +165,7 @@ std::vector<TClassChangePass> FindPasses() {
     return passes;
 }
 
-}  // namespace
-
-std::vector<TClassChangePass> ClassChangePasses() { return FindPasses(); }
-
 void MarkClassChanges(const TClassTable& table, const unsigned char* bytes, int n, uint64_t* changes) {
-    static const TClassChangePass widest = FindPasses().front();
+    static const TClassChangePass widest = ClassChangePasses().front();
     widest(table, bytes, n, changes);
 }

@@ -132,7 +132,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     TScanState st = state;
     TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
     int runStart = 0;
-    TCharClass current = n > 0 ? table[bytes[0]] : TCharClass::Word;
+    TCharClass current = classAt(0);
     // Position 0: its class is the first byte's, so only the selection can end a run there.
     const bool carried = st.Selected;
     bool selected = selectedAt(0);
@@ -141,6 +141,15 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     st.Block = st.Pending;
     int pos = 0;
     int selectionChange = nextSelectionChange(0);
+    // The state after the line, written field by field: a copy of the local whole would wait on
+    // the separate stores that built it.
+    auto finish = [&] {
+        state.Block = st.Block;
+        state.Pending = st.Pending;
+        state.Selected = selected;
+        state.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
+        if (lineFlags) *lineFlags = flags;
+    };
     if (selectionChange >= n) {
         // No selection boundary inside the line: a run ends exactly where the class changes, and
         // at the end. The style is decided with the flags in locals and the word tests inline.
@@ -153,7 +162,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         const int open1 = oneByte(syntax.BlockOpen1), open2 = oneByte(syntax.BlockOpen2);
         const int close1 = oneByte(syntax.BlockClose1), close2 = oneByte(syntax.BlockClose2);
         bool lineComment = flags.LineComment, inString = flags.String, block = st.Block, blockPending = st.Pending;
-        auto cls = static_cast<uint8_t>(classAt(0));
+        auto cls = static_cast<uint8_t>(current);
         for (int w = 0; w < words; ++w) {
             for (uint64_t bits = changes[w]; bits; bits &= bits - 1) {
                 const int next = w * 64 + std::countr_zero(bits);
@@ -199,13 +208,10 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
             }
         }
         if (selectionChange == n) selected = selectedAt(n);
-        // Written field by field: a copy of a local whole would wait on the stores that built it.
-        state.Block = block;
-        state.Pending = blockPending;
-        state.Selected = selected;
-        state.Index = base + n + 2;
-        if (lineFlags) *lineFlags = {lineComment, inString};
-        return;
+        st.Block = block;
+        st.Pending = blockPending;
+        flags = {lineComment, inString};
+        return finish();
     }
     while (pos < n) {
         // The next position where the class changes, the selection changes, or the line ends.
@@ -230,10 +236,7 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         current = cls;
         pos = next;
     }
-    st.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
-    st.Selected = selected;
-    state = st;
-    if (lineFlags) *lineFlags = flags;
+    finish();
 }
 
 bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock) {
