@@ -18,4 +18,5 @@ esac
 if [ ! -f "$dir/build.ninja" ] || ! grep -q '^KIV_WERROR:BOOL=ON' "$dir/CMakeCache.txt"; then
   cmake -S . -B "$dir" -G Ninja -DKIV_WERROR=ON "${args[@]}"
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+# KIV_JOBS bounds the parallel jobs where several builds share one machine.
+cmake --build "$dir" --parallel "${KIV_JOBS:-$(nproc)}"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-jobs=$(nproc)
+jobs=${KIV_JOBS:-$(nproc)}
 echo "== normal build"
 scripts/build.sh normal
 ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300
