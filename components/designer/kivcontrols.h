@@ -8,6 +8,11 @@
 #include "platform/classes/Stream.h"
 #include "platform/controls/Graphics.h"
 
+// <X11/X.h> defines KeyPress as a number; the classic method name is kept and shielded here, so
+// this header may follow the X11 headers (the macro is back in force after it).
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 // Where an element finds its canvas: a variable holding a canvas pointer. The element always
 // uses the canvas currently stored there, so the owner can redirect every element at once.
 using TCanvasSlot = TCanvas*;
@@ -174,3 +179,5 @@ public:
 
     int32_t Value() const;
 };
+
+#pragma pop_macro("KeyPress")

@@ -64,7 +64,7 @@ TNonClientBevel BevelOf(TBevelKind kind) {
     case TBevelKind::bkFlat: return TNonClientBevel::Single;
     case TBevelKind::bkNone: break;
     }
-    return TNonClientBevel::None;
+    return TNonClientBevel::NoBevel;
 }
 
 bool IsAncestorOf(const TControl* ancestor, const TControl* c) {

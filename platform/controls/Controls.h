@@ -11,6 +11,11 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Win.h"
 
+// <X11/X.h> defines KeyPress as a number; the classic method name is kept and shielded here, so
+// this header may follow the X11 headers (the macro is back in force after it).
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
 // Shift and Ctrl from the key state at this moment, Alt from bit 29 of the key data.
@@ -41,7 +46,7 @@ struct TCreateParams {
     uint32_t WindowClassStyle = CS_DBLCLKS;   // removed when csDoubleClicks is not in the control style
     TRect Bounds;
     std::string Caption;
-    TNonClientBevel Bevel = TNonClientBevel::None;
+    TNonClientBevel Bevel = TNonClientBevel::NoBevel;
 };
 
 class TControl : public TComponent {
@@ -306,3 +311,5 @@ protected:
     std::unique_ptr<TCanvas> FCanvas;          // a TControlCanvas
     friend class TWinControl;
 };
+
+#pragma pop_macro("KeyPress")

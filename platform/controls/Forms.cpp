@@ -121,7 +121,7 @@ void TForm::CreateParams(TCreateParams& params) {
     if (FFormStyle == TFormStyle::fsStayOnTop)
         params.ExStyle |= WS_EX_TOPMOST;
     params.Bounds = BoundsRect();
-    params.Bevel = TNonClientBevel::None;
+    params.Bevel = TNonClientBevel::NoBevel;
 }
 
 void TForm::CreateWnd() {

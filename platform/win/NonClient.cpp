@@ -124,7 +124,7 @@ void DrawNonClient(HWND w) {
     TRect outer = OuterRectInSurface(w);
     TPoint origin{outer.Left, outer.Top};
     switch (w->Bevel) {
-    case TNonClientBevel::None: break;
+    case TNonClientBevel::NoBevel: break;
     case TNonClientBevel::Single: Ring(s, clip, outer, Sys(COLOR_WINDOWFRAME), Sys(COLOR_WINDOWFRAME)); break;
     case TNonClientBevel::Tile:
         // Outer ring lowered, inner ring raised.

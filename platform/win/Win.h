@@ -22,7 +22,7 @@ public:
 
 // Non-client bevel around the client area: none, or the classic tile (two pixels: outer lowered,
 // inner raised), or a single flat line.
-enum class TNonClientBevel { None, Tile, Single, Sunken3D };
+enum class TNonClientBevel { NoBevel, Tile, Single, Sunken3D };
 
 struct TCreateWindowParams {
     HWND Parent = nullptr;        // nullptr: a top-level window (a form), shown in its own native window
@@ -34,7 +34,7 @@ struct TCreateWindowParams {
     // native window's content on the screen: the desktop adds its title bar and frame outside.
     TRect Bounds;
     std::string Caption;          // Windows-1252
-    TNonClientBevel Bevel = TNonClientBevel::None;
+    TNonClientBevel Bevel = TNonClientBevel::NoBevel;
 };
 
 HWND CreateWindowEx(const TCreateWindowParams& params); // sends no WM_CREATE; the caller is ready

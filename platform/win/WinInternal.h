@@ -39,7 +39,7 @@ public:
     uint32_t ClassStyle = 0;
     TRect Bounds;                         // outer rectangle in the parent's client coordinates (screen for top level)
     std::string Caption;
-    TNonClientBevel Bevel = TNonClientBevel::None;
+    TNonClientBevel Bevel = TNonClientBevel::NoBevel;
     TScrollBarState Bars[2];              // SB_HORZ, SB_VERT
     TRegion Invalid;                      // client coordinates
     bool Erase = false;

@@ -125,7 +125,7 @@ uint32_t GetTickCount() { return Now(); }
 
 int BevelWidth(TNonClientBevel bevel) {
     switch (bevel) {
-    case TNonClientBevel::None: return 0;
+    case TNonClientBevel::NoBevel: return 0;
     case TNonClientBevel::Single: return 1;
     case TNonClientBevel::Tile:
     case TNonClientBevel::Sunken3D: return 2;

@@ -254,14 +254,14 @@ TEST_F(InputTest, TheCursorFollowsThePointerAndChangesAtOnce) {
     TProbe plain(nullptr, Form, "plain", Bounds(100, 0, 50, 50));
     ShowForm();
     TestInput::MoveTo(&beam, 10, 10);
-    EXPECT_EQ(Backend.CursorShape(), crIBeam);
+    EXPECT_EQ(Backend.ShownCursor(), crIBeam);
     TestInput::MoveTo(&plain, 10, 10);
-    EXPECT_EQ(Backend.CursorShape(), crArrow) << "crDefault shows the arrow";
+    EXPECT_EQ(Backend.ShownCursor(), crArrow) << "crDefault shows the arrow";
     TestInput::MoveTo(&beam, 10, 10);
     beam.SetCursor(crHSplit);          // while the pointer is over it
-    EXPECT_EQ(Backend.CursorShape(), crHSplit);
+    EXPECT_EQ(Backend.ShownCursor(), crHSplit);
     plain.SetCursor(crIBeam);          // not under the pointer: nothing changes yet
-    EXPECT_EQ(Backend.CursorShape(), crHSplit);
+    EXPECT_EQ(Backend.ShownCursor(), crHSplit);
 }
 
 }  // namespace

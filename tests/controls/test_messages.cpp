@@ -120,7 +120,7 @@ TEST_F(MessagesTest, MouseMessagesOverAGraphicChildGoToItInItsOwnCoordinates) {
     ShowForm();
     TestInput::MoveTo(Form, 10, 10);
     TestInput::MoveTo(Form, 55, 65);
-    EXPECT_EQ(Backend.CursorShape(), crHandPoint);
+    EXPECT_EQ(Backend.ShownCursor(), crHandPoint);
     TestInput::Press(Form, 55, 65);
     TestInput::MoveTo(Form, 150, 150);   // held through its parent's capture
     TestInput::Release(Form, 150, 150);

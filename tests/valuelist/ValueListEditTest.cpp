@@ -296,9 +296,9 @@ TEST_F(ValueListEditTest, DraggingTheSplitLine) {
     const int y2 = 2 * 15 + 7;
     Backend.Advance(1000);
     TestInput::MoveTo(List, 100 + 3, y);
-    EXPECT_EQ(Backend.CursorShape(), crHSplit);
+    EXPECT_EQ(Backend.ShownCursor(), crHSplit);
     TestInput::MoveTo(List, 100 + 4, y);
-    EXPECT_EQ(Backend.CursorShape(), crArrow);
+    EXPECT_EQ(Backend.ShownCursor(), crArrow);
     TestInput::Drag(List, 101, y, 40, y);
     EXPECT_EQ(List->Split(), 40);
     EXPECT_FALSE(List->Sizing());
@@ -307,11 +307,11 @@ TEST_F(ValueListEditTest, DraggingTheSplitLine) {
     EXPECT_EQ(List->Button()->Left(), List->ClientWidth() - 13);   // the button stays
     EXPECT_EQ(TakeEvents(), "leave 0 'Kiv'->'Kiv'; enter 5");      // the release moved the row
     TestInput::MoveTo(List, 43, y2);
-    EXPECT_EQ(Backend.CursorShape(), crHSplit);
+    EXPECT_EQ(Backend.ShownCursor(), crHSplit);
     TestInput::MoveTo(List, 37, y2);
-    EXPECT_EQ(Backend.CursorShape(), crHSplit);
+    EXPECT_EQ(Backend.ShownCursor(), crHSplit);
     TestInput::MoveTo(List, 36, y2);
-    EXPECT_EQ(Backend.CursorShape(), crArrow);
+    EXPECT_EQ(Backend.ShownCursor(), crArrow);
 
     // A drag released off the control leaves the line held: the next move with the left button
     // down moves it to the pointer.

@@ -69,7 +69,7 @@ protected:
         return CreateWindowEx(p);
     }
     HWND Child(HWND parent, TRect bounds, uint32_t style = WS_VISIBLE | WS_CHILD, uint32_t classStyle = 0,
-               TNonClientBevel bevel = TNonClientBevel::None) {
+               TNonClientBevel bevel = TNonClientBevel::NoBevel) {
         TCreateWindowParams p;
         p.Parent = parent;
         p.Proc = NewProc();

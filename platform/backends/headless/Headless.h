@@ -29,7 +29,7 @@ public:
     uint32_t NowMs() override { return FNow; }
     bool PumpInput(int) override { return true; }
 
-    int CursorShape() const { return FCursor; }
+    int ShownCursor() const { return FCursor; }
     // Moves the virtual clock on, delivering every timer tick and caret blink that falls due.
     void Advance(uint32_t ms);
 

@@ -16,7 +16,7 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 TNonClientBevel EditBevel(TBorderStyle style, bool ctl3D) {
     if (style == TBorderStyle::bsNone)
-        return TNonClientBevel::None;
+        return TNonClientBevel::NoBevel;
     return ctl3D ? TNonClientBevel::Sunken3D : TNonClientBevel::Single;
 }
 

@@ -10,6 +10,11 @@
 #include "platform/controls/stdctrls/EditText.h"
 #include "platform/controls/stdctrls/TextLayout.h"
 
+// <X11/X.h> defines KeyPress as a number; the classic method name is kept and shielded here, so
+// this header may follow the X11 headers (the macro is back in force after it).
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -429,3 +434,5 @@ void DrawFocusRect(TCanvas* canvas, const TRect& r);
 void DrawEdgeLines(TCanvas* canvas, const TRect& r, TColor topLeft, TColor bottomRight);
 // Extent of a text in a font (height: the font's cell height, also for an empty text).
 TSize MeasureText(TFont* font, const AnsiString& text);
+
+#pragma pop_macro("KeyPress")
