@@ -653,8 +653,7 @@ private:
             throw EFormError(prop.Line, std::string("property ") + info.Name + " of " + target->ClassName() + " holds no string list");
         TListUpdate update(*list);
         list->Clear();
-        for (const std::string& s : prop.Value.Items)
-            list->Add(s);
+        list->AddStrings(prop.Value.Items);
     }
 
     void ReadScalar(TComponent* c, TPersistent* target, const TPropInfo& info, const TPropNode& prop) {

@@ -57,6 +57,12 @@ void TStrings::AddStrings(const TStrings& other) {
         Add(other.Get(i));
 }
 
+void TStrings::AddStrings(std::span<const AnsiString> items) {
+    TUpdateScope update(*this);
+    for (const AnsiString& s : items)
+        Add(s);
+}
+
 void TStrings::Assign(TPersistent* source) {
     if (auto* strings = dynamic_cast<TStrings*>(source)) {
         if (strings == this)
@@ -180,6 +186,19 @@ void TStringList::SetText(std::string_view text) {
     if (items.empty() && FItems.empty())
         return;
     FItems = std::move(items);
+    Changed();
+}
+
+void TStringList::AddStrings(std::span<const AnsiString> items) {
+    if (items.empty())
+        return;
+    const bool own = !FItems.empty() && items.data() >= FItems.data() && items.data() < FItems.data() + FItems.size();
+    if (own || FSorted) {
+        const std::vector<AnsiString> copy(items.begin(), items.end());
+        TStrings::AddStrings(copy);
+        return;
+    }
+    FItems.insert(FItems.end(), items.begin(), items.end());
     Changed();
 }
 

@@ -1,6 +1,7 @@
 // TStrings and TStringList: ordered byte strings, optionally sorted with duplicates ignored.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     virtual void Clear() = 0;
     virtual int IndexOf(std::string_view s) const;   // case-insensitive; -1 when absent
     void AddStrings(const TStrings& other);
+    // Adds the strings in order: what Add of each inside one update bracket does, in one step
+    // where the list can do better (a memo puts them into its text at once).
+    virtual void AddStrings(std::span<const AnsiString> items);
     void Assign(TPersistent* source) override;       // copies the lines of another TStrings
 
     // Lines joined with CR LF after each line; setting splits at CR LF, CR or LF.
@@ -75,6 +79,8 @@ public:
     void Clear() override;
     int IndexOf(std::string_view s) const override;
     void SetText(std::string_view text) override;
+    using TStrings::AddStrings;
+    void AddStrings(std::span<const AnsiString> items) override;   // `items` may be Items() itself
 
     bool Sorted() const { return FSorted; }
     void SetSorted(bool value);                      // sorts at once when switched on

@@ -1,6 +1,8 @@
 // String lists: editing, CR LF text, the sorted list with duplicates ignored, change notices.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/classes/Strings.h"
 
 namespace {
@@ -138,6 +140,15 @@ TEST(StringList, AssignCopiesAnyStringsAndRefusesOtherClasses) {
     a.AddStrings(a);
     EXPECT_EQ(a.Text(), "x\r\ny\r\nx\r\ny\r\n");
     EXPECT_EQ(b.Text(), "x\r\ny\r\n");
+    // Many strings at once, its own among them, with one notice; a sorted list still sorts and
+    // ignores duplicates.
+    int changes = 0;
+    a.OnChange = [&](TObject*) { ++changes; };
+    a.AddStrings(a.Items());
+    EXPECT_EQ(a.Count(), 8);
+    EXPECT_EQ(changes, 1);
+    b.AddStrings(std::vector<AnsiString>{"w", "X", "a"});
+    EXPECT_EQ(b.Text(), "a\r\nw\r\nx\r\ny\r\n");
     TPersistent plain;
     try {
         a.Assign(&plain);

@@ -1,6 +1,9 @@
 // The memo as a person uses it: typing, line breaks, selection, clipboard, scrolling, Lines.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "platform/controls/Clipboard.h"
 #include "tests/stdctrls/StdCtrlsFixture.h"
 
@@ -110,6 +113,37 @@ TEST_F(MemoTest, LinesIsAViewOfTheText) {
     lines->EndUpdate();
     EXPECT_EQ(Changes, 1);
     EXPECT_EQ(lines->Count(), 6);
+}
+
+// Adding many lines at once (as a description's Lines.Strings are read) must leave what adding
+// them one by one inside an update bracket leaves: the text, the lines, the caret, one change.
+TEST_F(MemoTest, AddingLinesAtOnceEqualsAddingThemOneByOne) {
+    TMemo* other = Make<TMemo>(220, 10, 150, 120);
+    int otherChanges = 0;
+    other->OnChange = [&](TObject*) { ++otherChanges; };
+    const char* const pieces[] = {"", "a", "begin", "x := 1;", "\r", "\n", "\r\n", "a\rb", "c\nd", "tail\r"};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (const char* start : {"", "x", "x\r\n", "a\r\nb", "\r\n"}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<AnsiString> items;
+            for (int i = 0, n = static_cast<int>(next() % 12); i < n; ++i)
+                items.emplace_back(AnsiString(pieces[next() % std::size(pieces)]) + pieces[next() % std::size(pieces)]);
+            Memo->SetText(start);
+            other->SetText(start);
+            Changes = otherChanges = 0;
+            Memo->Lines()->AddStrings(items);
+            other->Lines()->BeginUpdate();
+            for (const AnsiString& s : items)
+                other->Lines()->Add(s);
+            other->Lines()->EndUpdate();
+            SCOPED_TRACE(::testing::Message() << "start " << ::testing::PrintToString(std::string(start)) << ", round " << round);
+            EXPECT_EQ(Memo->Text(), other->Text());
+            EXPECT_EQ(Memo->Lines()->Count(), other->Lines()->Count());
+            EXPECT_EQ(Memo->SelStart(), other->SelStart());
+            EXPECT_EQ(Changes, otherChanges);
+        }
+    }
 }
 
 TEST_F(MemoTest, NavigationKeysAndShiftSelection) {

@@ -74,37 +74,68 @@ void TMemoStrings::SetText(std::string_view text) {
     Changed();
 }
 
-void TMemoStrings::Assign(TPersistent* source) {
-    auto* strings = dynamic_cast<TStrings*>(source);
-    if (!strings || strings == this) {
-        TStrings::Assign(source);
+void TMemoStrings::AppendJoined(std::string_view lines) {
+    if (lines.empty())
         return;
+    const TEditText& text = FMemo->FBuffer;
+    // A last line without its line break gets one first, as Insert gives it.
+    if (text.Line(text.LineCount() - 1).empty()) {
+        FMemo->ReplaceLines(text.Length(), 0, lines);
+    } else {
+        AnsiString joined;
+        joined.reserve(lines.size() + 2);
+        joined += "\r\n";
+        joined += lines;
+        FMemo->ReplaceLines(text.Length(), 0, joined);
     }
-    // Adding to an emptied memo appends each line and its line break to the text, so the
-    // lines joined that way go in at once.
+    Changed();
+}
+
+namespace {
+
+// Lines each followed by CR LF, as adding them one by one to a memo puts them into its text.
+AnsiString JoinLines(const TStrings& strings) {
     AnsiString text;
-    auto* list = dynamic_cast<TStringList*>(strings);
-    const int n = strings->Count();
+    const auto* list = dynamic_cast<const TStringList*>(&strings);
     if (list) {
         size_t bytes = 0;
         for (const AnsiString& s : list->Items())
             bytes += s.size() + 2;
         text.reserve(bytes);
     }
-    for (int i = 0; i < n; ++i) {
-        if (list)
-            text += list->At(i);
-        else
-            text += strings->Get(i);
+    for (int i = 0, n = strings.Count(); i < n; ++i) {
+        text += list ? list->At(i) : strings.Get(i);
         text += "\r\n";
     }
+    return text;
+}
+
+}  // namespace
+
+void TMemoStrings::AddStrings(std::span<const AnsiString> items) {
+    size_t bytes = 0;
+    for (const AnsiString& s : items)
+        bytes += s.size() + 2;
+    AnsiString text;
+    text.reserve(bytes);
+    for (const AnsiString& s : items) {
+        text += s;
+        text += "\r\n";
+    }
+    AppendJoined(text);
+}
+
+void TMemoStrings::Assign(TPersistent* source) {
+    auto* strings = dynamic_cast<TStrings*>(source);
+    if (!strings || strings == this) {
+        TStrings::Assign(source);
+        return;
+    }
+    const AnsiString text = JoinLines(*strings);
     BeginUpdate();
     try {
         Clear();
-        if (!text.empty()) {
-            FMemo->ReplaceLines(0, 0, text);
-            Changed();
-        }
+        AppendJoined(text);
     } catch (...) {
         EndUpdate();
         throw;

@@ -292,13 +292,17 @@ public:
     void Delete(int index) override;
     void Clear() override;
     void SetText(std::string_view text) override;
-    // Copies another list's lines: the same text, caret and view as adding them one by one,
-    // in one change of the memo's text.
+    // Adds the lines, or copies another list's: the same text, caret and view as adding them
+    // one by one, in one change of the memo's text.
+    using TStrings::AddStrings;
+    void AddStrings(std::span<const AnsiString> items) override;
     void Assign(TPersistent* source) override;
 protected:
     void Changed() override;
 private:
     void CheckIndex(int index, int count) const;
+    // Appends lines already joined, each followed by CR LF, as adding them one by one would.
+    void AppendJoined(std::string_view lines);
     TCustomMemo* FMemo;
 };
 
