@@ -3,6 +3,7 @@
 #include "components/highlight/HighlightPainter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -161,20 +162,41 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     TScanState state = p.Start;
     bool opaque = false;
     std::vector<THighlightRun> runs;
+    std::vector<int> breaks;
     const int64_t height = p.Height;
+    const int64_t h = p.LineHeight;
+    const int tabWidth = p.Rows ? p.Rows->TabWidth : 0;
+    // Whether a row at client y shows anything: inside the picture and the band.
+    auto rowShows = [&](int64_t rowY) {
+        if (!p.Rows) return true;
+        if (rowY + h <= 0 || rowY > height) return false;
+        return !p.Band || (rowY + h > p.Band->first && rowY < p.Band->second);
+    };
+    auto selectBackground = [&](bool selected) {
+        if (selected == opaque) return;
+        opaque = selected;
+        SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+    };
+    int64_t y = p.FirstLineTop + static_cast<int64_t>(p.FirstLine) * h;
     for (int i = p.FirstLine; i < p.Lines.Count; ++i) {
-        const int64_t y = p.FirstLineTop + static_cast<int64_t>(i) * p.LineHeight;
         if (y > height || (p.Band && y >= p.Band->second)) break;
         const std::string_view line = p.Lines.At(i);
+        breaks.clear();
+        if (p.Rows && p.Rows->Breaks) p.Rows->Breaks(i, breaks);
+        const int64_t lineTop = y;
+        y += static_cast<int64_t>(breaks.size() + 1) * h;
         runs.clear();
         // Runs ending at a byte left of this one end left of the picture; no pen position on the
-        // line leaves the 32-bit range there.
-        const bool cellPlaced =
-            cell > 0 && std::abs(static_cast<int64_t>(p.Left)) + static_cast<int64_t>(line.size()) * cell < INT32_MAX;
+        // line leaves the 32-bit range there. A byte's offset gives its place only on one row
+        // without tabs.
+        const bool cellPlaced = cell > 0 && breaks.empty() &&
+                                std::abs(static_cast<int64_t>(p.Left)) + static_cast<int64_t>(line.size()) * cell <
+                                    INT32_MAX &&
+                                (tabWidth == 0 || line.find('\t') == std::string_view::npos);
         int emitFrom = 0;
         if (cellPlaced && leftEdge > p.Left) emitFrom = static_cast<int>((leftEdge - p.Left) / cell);
         // Above the band: its state carries on, nothing is drawn.
-        const bool aboveBand = p.Band && y + p.LineHeight <= p.Band->first;
+        const bool aboveBand = p.Band && y <= p.Band->first;
         if (p.Checkpoints && cellPlaced) {
             // Runs beginning at or after this byte lie right of the picture.
             const int64_t right = rightEdge - p.Left;
@@ -188,20 +210,67 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         if (aboveBand) continue;
         int64_t x = p.Left;
         if (emitFrom > 0 && !runs.empty()) x = p.Left + static_cast<int64_t>(runs.front().Start) * cell;
+        // The row being drawn: its top, the column the next row starts at and its left edge's pen.
+        size_t row = 0;
+        int64_t rowY = lineTop;
+        int rowEnd = breaks.empty() ? INT_MAX : breaks[0];
+        bool shows = rowShows(rowY);
         for (const THighlightRun& run : runs) {
-            if (x >= rightEdge) break;
-            const std::string_view text = line.substr(static_cast<size_t>(run.Start), static_cast<size_t>(run.Length));
-            const int width = advances[run.Style]->TextWidth(text);
-            if (x + width > leftEdge) {
-                if (run.Selected != opaque) {
-                    opaque = run.Selected;
-                    SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+            // A run crossing a row break is drawn in pieces, one on each row.
+            int pos = run.Start;
+            const int end = run.Start + run.Length;
+            do {
+                while (pos >= rowEnd) {
+                    ++row;
+                    rowY += h;
+                    rowEnd = row < breaks.size() ? breaks[row] : INT_MAX;
+                    x = p.Left;
+                    shows = rowShows(rowY);
                 }
-                SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
-                TextOut(dc, static_cast<int>(x), static_cast<int>(y), text.data(), static_cast<int>(text.size()));
-            }
-            // The pen position wraps as the 32-bit pixel arithmetic of the drawing always has.
-            x = static_cast<int32_t>(x + width);
+                const int pieceEnd = std::min(end, rowEnd);
+                const std::string_view piece = line.substr(static_cast<size_t>(pos), static_cast<size_t>(pieceEnd - pos));
+                pos = pieceEnd;
+                if (!shows || x >= rightEdge) continue;
+                const TFontAdvances& adv = *advances[run.Style];
+                if (tabWidth == 0) {
+                    const int width = adv.TextWidth(piece);
+                    if (x + width > leftEdge) {
+                        selectBackground(run.Selected);
+                        SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
+                        TextOut(dc, static_cast<int>(x), static_cast<int>(rowY), piece.data(),
+                                static_cast<int>(piece.size()));
+                    }
+                    // The pen position wraps as the 32-bit pixel arithmetic of the drawing always has.
+                    x = static_cast<int32_t>(x + width);
+                    continue;
+                }
+                // Tabs are blank cells to the next stop, counted from the row's left edge.
+                size_t from = 0;
+                while (from < piece.size()) {
+                    const size_t tab = std::min(piece.find('\t', from), piece.size());
+                    if (tab > from) {
+                        const std::string_view text = piece.substr(from, tab - from);
+                        const int width = adv.TextWidth(text);
+                        if (x + width > leftEdge) {
+                            selectBackground(run.Selected);
+                            SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
+                            TextOut(dc, static_cast<int>(x), static_cast<int>(rowY), text.data(),
+                                    static_cast<int>(text.size()));
+                        }
+                        x = static_cast<int32_t>(x + width);
+                    }
+                    if (tab == piece.size()) break;
+                    const int64_t offset = ((x - p.Left) % tabWidth + tabWidth) % tabWidth;
+                    const int64_t width = tabWidth - offset;
+                    if (run.Selected && x + width > leftEdge) {
+                        const TRect cellRect = Rect(static_cast<int>(x), static_cast<int>(rowY),
+                                                    static_cast<int>(x + width), static_cast<int>(rowY + h));
+                        ExtTextOut(dc, cellRect.Left, cellRect.Top, ETO_OPAQUE, &cellRect, nullptr, 0, nullptr);
+                    }
+                    x = static_cast<int32_t>(x + width);
+                    from = tab + 1;
+                }
+            } while (pos < end);
         }
     }
     if (p.Band)

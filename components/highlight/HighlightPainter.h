@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "components/highlight/HighlightScanner.h"
 #include "components/highlight/ScanCheckpoints.h"
@@ -64,6 +65,15 @@ private:
     int FHeight = 0;
 };
 
+// How a text control lays its lines out, for a painter that draws over the control's own text.
+struct THighlightRows {
+    // A tab runs to the next multiple of TabWidth pixels from its row's left edge and shows as a
+    // blank cell, on the selection colour when selected; 0: a tab is drawn as any other byte.
+    int TabWidth = 0;
+    // Fills in the start columns of a line's second and later rows, ascending; none for one row.
+    std::function<void(int line, std::vector<int>& breaks)> Breaks;
+};
+
 // Everything one paint depends on. The controls differ only in these values: where the line tops
 // lie, which colour the selection gets, which part of the window is repainted and where text may go.
 struct THighlightPainting {
@@ -77,12 +87,17 @@ struct THighlightPainting {
     int64_t SelStart = 0;        // the half-open selected index range; empty when SelEnd <= SelStart
     int64_t SelEnd = 0;
     int LineHeight = 0;
-    int64_t FirstLineTop = 0;    // client y of line 0's top; line i lies LineHeight * i below it
+    // Client y of line 0's top; line i lies LineHeight * i below it. With Rows, FirstLineTop +
+    // FirstLine * LineHeight is the top of FirstLine's first row, and each later line lies as many
+    // rows below the line before as that line has.
+    int64_t FirstLineTop = 0;
     int Left = 0;                // client x of every line's first character
     int Width = 0;               // the filled area and the last line visited: the control's full size
     int Height = 0;
     int ClientWidth = 0;         // the off-screen picture
     int ClientHeight = 0;
+    // When given, lines wrap into rows and tabs run to tab stops as the control lays them out.
+    std::optional<THighlightRows> Rows;
     // Text is drawn only inside this client rectangle, when given.
     std::optional<TRect> TextClip;
     // When given, only the client rows [top, bottom) are repainted: the band alone is filled and

@@ -202,27 +202,40 @@ void TKivColorMemo::PaintHighlighted(int mode) {
     painting.SelectionBackground = GetSysColor(COLOR_HIGHLIGHT);
     painting.SelStart = SelStart();
     painting.SelEnd = static_cast<int64_t>(SelStart()) + SelLength();
-    // The lines lie exactly where the memo puts its own: its line spacing, its first visible line
-    // and its horizontal offset, inside its text area.
+    // The lines lie exactly where the memo puts its own rows: its line spacing, its first visible
+    // row and its horizontal offset, inside its text area, wrapped where it wraps them and with
+    // tabs running to its tab stops.
+    const TTextLayout& layout = Layout();
     const int h = LineHeight();
     const TRect area = TextArea();
+    const int topRow = TopRow();
     painting.LineHeight = h;
-    painting.FirstLineTop = area.Top - static_cast<int64_t>(TopRow()) * h;
+    // The first row visited lies at most a row above the text area.
+    painting.FirstLine = layout.Row(std::max(0, topRow - 1)).Line;
+    painting.FirstLineTop =
+        area.Top + (static_cast<int64_t>(layout.FirstRowOfLine(painting.FirstLine)) - topRow - painting.FirstLine) * h;
     painting.Left = area.Left - HorzOffset();
     painting.Width = Width();
     painting.Height = Height();
     painting.ClientWidth = ClientWidth();
     painting.ClientHeight = ClientHeight();
     painting.TextClip = area;
+    THighlightRows rows;
+    rows.TabWidth = layout.Metrics().TabWidth;
+    if (layout.Wrapping())
+        rows.Breaks = [&layout](int line, std::vector<int>& breaks) {
+            const std::vector<int>& kept = layout.RowBreaks(line);
+            breaks.assign(kept.begin(), kept.end());
+        };
+    painting.Rows = std::move(rows);
     if (mode == hpBand) {
-        // Two lines either side of the caret's line, where they are on screen now.
-        const int64_t caretTop = painting.FirstLineTop + static_cast<int64_t>(CaretPos().Y) * h;
+        // Two rows either side of the caret's row, where they are on screen now.
+        const int64_t caretTop = area.Top + (static_cast<int64_t>(CaretRow()) - topRow) * h;
         const int64_t top = std::clamp<int64_t>(caretTop - 2 * static_cast<int64_t>(h), 0, painting.ClientHeight);
         const int64_t bottom = std::clamp<int64_t>(caretTop + 3 * static_cast<int64_t>(h), 0, painting.ClientHeight);
         if (top >= bottom) return;
         painting.Band = std::make_pair(static_cast<int>(top), static_cast<int>(bottom));
     }
-    painting.FirstLine = FirstVisitedLine(painting.FirstLineTop, h, painting.Lines.Count);
     painting.Start = StateBeforeLine(syntax, painting.FirstLine);
     PaintHighlightedLines(painting);
 }

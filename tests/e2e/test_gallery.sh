@@ -65,6 +65,27 @@ hasnt dark $(memo_cells 0 7 0) || fail "black text shows through 'program' after
 key ctrl+a ctrl+c
 poll 10 clipboard_is "$before" || fail "after Ctrl+Z the text differs: '$(clipboard | head -n 2)'"
 
+# 4a. A tab-indented line pasted into the memo: after End the caret stands just right of the last
+#     character drawn, as the memo spaces tabs to its stops. The row's pixels, column by column:
+#     the last one with the comment's grey, and the first dark one right of it (the caret's bar).
+printf '\tbegin\tx := 1; // tab' >"$work/tabbed.txt"
+timeout 60 xclip -quiet -selection clipboard -i "$work/tabbed.txt" >/dev/null 2>&1 &
+pids+=($!)
+tabbed_offered() { timeout 5 xclip -selection clipboard -o 2>/dev/null | cmp -s - "$work/tabbed.txt"; }
+poll 10 tabbed_offered || fail "xclip does not serve the tab-indented line"
+key ctrl+Home ctrl+v Return Up End
+caret_gap() {
+  # shellcheck disable=SC2046
+  pixels $(memo_cells 0 60 0) | awk -v w=$((7 * 60)) '
+    { x = (NR - 1) % w; r = $1; g = $2; b = $3 }
+    (r - g) * (r - g) < 64 && (g - b) * (g - b) < 64 && r >= 100 && r <= 170 { grey = x > grey ? x : grey }
+    r < 70 && g < 70 && b < 70 { dark[x] = 1 }
+    END { for (x = grey + 1; x < w; x++) if (dark[x]) { print x - grey; exit } print "none" }'
+}
+caret_right_of_text() { gap=$(caret_gap); [ "$gap" != none ] && [ "$gap" -le 3 ]; }
+poll 10 caret_right_of_text || fail "after End on the tab-indented line the caret stands $(caret_gap) pixels right of the drawn text"
+has grey $(memo_cells 24 30 0) || fail "the pasted line's comment is not grey at the memo's tab stops"
+
 # 5. The value list ValueList1 (at 600, 28, a 2 pixel bevel): rows 15 pixels high, the name
 #    column 100 wide, the editor over the current row's value cell. Clicks at one spot are half a
 #    second apart, or they pair into a double click.

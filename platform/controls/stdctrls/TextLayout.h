@@ -56,6 +56,9 @@ public:
     int RowCount() const;
     int FirstRowOfLine(int line) const;
     TTextRow Row(int row) const;
+    // The start columns of a line's second and later rows, ascending (none when it is one row);
+    // valid until the layout next changes.
+    const std::vector<int>& RowBreaks(int line) const { return BreaksOf(line); }
     int RowStart(int row) const;                    // absolute index
     int RowEnd(int row) const;                      // absolute index of EndCol
     // The row showing `index`. At a soft break the index starts the next row, unless
