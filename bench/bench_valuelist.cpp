@@ -1,10 +1,14 @@
-// The value list at 100 and at 10,000 entries, through the headless backend: a repaint, a resize
-// and a row change, each walking the whole collection; and the repaint that draws every row
-// outside the client area too.
+// The value list at 1,000,000 entries against the same list at 100, in one process: a repaint, a
+// resize, the Down key, a scroll step and a click, each done on both lists in turn in every
+// iteration through the headless backend, so that the ratio of the two is read with the machine in
+// the same state. The counters give each list's mean time and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "components/valuelist/kivvaluelist.h"
 #include "platform/backends/headless/Headless.h"
@@ -12,14 +16,10 @@
 
 namespace {
 
-// The list that can also draw every row, leaving the clipping to the canvas, for comparison.
-class TBenchList : public TKivValueList {
-public:
-    using TKivValueList::TKivValueList;
-    void DrawEveryRow(bool v) { FDrawEveryRow = v; }
-};
+using TClock = std::chrono::steady_clock;
 
-// Entries of every kind; every tenth is an expanded group whose next three are its children.
+// Entries of every kind; among the first 256 every tenth is an expanded group whose next three
+// are its children.
 void Fill(TKivValues& values, int count) {
     static const TkivValueFlags kinds[] = {vfText, vfInteger, vfFloat, vfBoolean, vfChoice | vfText, vfComplex, 0};
     values.Items.assign(static_cast<size_t>(count), TkivValue{});
@@ -38,62 +38,111 @@ void Fill(TKivValues& values, int count) {
     }
 }
 
-class TBench {
-public:
-    explicit TBench(int entries) {
-        FForm = std::make_unique<TForm>(nullptr);
-        FForm->SetClientWidth(400);
-        FForm->SetClientHeight(420);
-        List = new TBenchList(FForm.get());
-        List->SetParent(FForm.get());
-        List->SetBounds(0, 0, 225, 400);
-        Fill(*List->Values(), entries);
-        FForm->Show();
+// Both lists on one form, side by side, 225 x 400 each, their current rows in view.
+struct TPair {
+    TPair() {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetClientWidth(480);
+        Form->SetClientHeight(420);
+        for (auto [list, entries, left] : {std::tuple{&Small, 100, 0}, std::tuple{&Large, 1'000'000, 240}}) {
+            *list = new TKivValueList(Form.get());
+            (*list)->SetParent(Form.get());
+            (*list)->SetBounds(left, 0, 225, 400);
+            Fill(*(*list)->Values(), entries);
+        }
+        Form->Show();
         DispatchPendingMessages();
+        for (TKivValueList* list : {Small, Large}) list->EnterRow(5, false);
     }
-    ~TBench() { FForm.reset(); }
-    TBenchList* List;
-
-private:
-    THeadlessBackend FBackend;
-    std::unique_ptr<TForm> FForm;
+    THeadlessBackend Backend;
+    std::unique_ptr<TForm> Form;
+    TKivValueList* Small = nullptr;
+    TKivValueList* Large = nullptr;
 };
 
-void BM_ValueListPaint(benchmark::State& state) {
-    TBench bench(static_cast<int>(state.range(0)));
-    for (auto _ : state) bench.List->Repaint();
+// Made once for all the benchmarks: the large list takes a while to fill.
+TPair& Pair() {
+    static TPair pair;
+    return pair;
 }
 
-// The same paint drawing the rows outside the client area too, as the canvas would clip them.
-void BM_ValueListPaintEveryRow(benchmark::State& state) {
-    TBench bench(static_cast<int>(state.range(0)));
-    bench.List->DrawEveryRow(true);
-    for (auto _ : state) bench.List->Repaint();
+// Runs `act` on the small list and then on the large one in every iteration, with `prepare`
+// (untimed) before each; the iteration's time is the large list's.
+void Compare(benchmark::State& state, const std::function<void(TKivValueList*, bool)>& act,
+             const std::function<void(TKivValueList*)>& prepare = nullptr) {
+    TPair& pair = Pair();
+    double small = 0, large = 0;
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        for (TKivValueList* list : {pair.Small, pair.Large}) {
+            if (prepare) prepare(list);
+            DispatchPendingMessages();   // what the last step left pending is not this one's
+            const auto t0 = TClock::now();
+            act(list, odd);
+            const double seconds = std::chrono::duration<double>(TClock::now() - t0).count();
+            if (list == pair.Small) {
+                small += seconds;
+            } else {
+                large += seconds;
+                state.SetIterationTime(seconds);
+            }
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["us_100"] = small / n * 1e6;
+    state.counters["us_1M"] = large / n * 1e6;
+    state.counters["ratio"] = small > 0 ? large / small : 0;
+}
+
+void BM_ValueListPaint(benchmark::State& state) {
+    Compare(state, [](TKivValueList* list, bool) { list->Repaint(); });
 }
 
 void BM_ValueListResize(benchmark::State& state) {
-    TBench bench(static_cast<int>(state.range(0)));
-    int width = 225;
-    for (auto _ : state) {
-        width = width == 225 ? 226 : 225;
-        bench.List->SetWidth(width);
-    }
+    Compare(state, [](TKivValueList* list, bool odd) { list->SetWidth(odd ? 226 : 225); });
 }
 
-// Down and Up as the editor passes them on: commit, leave, enter, repaint.
-void BM_ValueListRowChange(benchmark::State& state) {
-    TBench bench(static_cast<int>(state.range(0)));
-    bench.List->EnterRow(5, false);
-    bool down = true;
-    for (auto _ : state) {
-        bench.List->LeaveRow(bench.List->Row() + (down ? 1 : -1), false);
-        down = !down;
+// Down, then Up, in the editor: commit, leave, enter, repaint.
+void BM_ValueListDownKey(benchmark::State& state) {
+    for (TKivValueList* list : {Pair().Small, Pair().Large}) {
+        list->Edit()->SetFocus();
+        const int row = list->Row();
+        TestInput::PressKey(VK_DOWN);
+        const int down = list->Row();
+        TestInput::PressKey(VK_UP);
+        if (down != row + 1 || list->Row() != row) return state.SkipWithError("the keys do not reach the editor");
     }
+    Compare(
+        state, [](TKivValueList*, bool odd) { TestInput::PressKey(odd ? VK_DOWN : VK_UP); },
+        [](TKivValueList* list) { list->Edit()->SetFocus(); });
+}
+
+// A line step of the scroll bar, down and back up.
+void BM_ValueListScrollStep(benchmark::State& state) {
+    Compare(state, [](TKivValueList* list, bool odd) {
+        SendMessage(list->Handle(), WM_VSCROLL, MAKEWPARAM(odd ? SB_LINEDOWN : SB_LINEUP, 0), 0);
+    });
+}
+
+// A click on the name of row 3, then of row 4: press, release, row change. The clock moves on
+// first, untimed, so that no two clicks pair into a double click.
+void BM_ValueListClick(benchmark::State& state) {
+    auto click = [](TKivValueList* list, bool odd) { TestInput::Click(list, 40, 15 * (odd ? 3 : 4) + 7); };
+    auto wait = [](TKivValueList*) { Pair().Backend.Advance(1000); };
+    for (TKivValueList* list : {Pair().Small, Pair().Large}) {
+        SendMessage(list->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+        wait(list);
+        click(list, true);
+        if (list->Row() != 3) return state.SkipWithError("the click does not reach the list");
+    }
+    Compare(state, click, wait);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ValueListPaint)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ValueListPaintEveryRow)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ValueListResize)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ValueListRowChange)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListPaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListResize)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListDownKey)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListScrollStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
