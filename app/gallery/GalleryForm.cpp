@@ -2,6 +2,7 @@
 // the handlers that report the components' events in labels.
 #include "app/gallery/GalleryForm.h"
 
+#include "components/valuelist/kivvalues.h"
 #include "platform/base/NumberText.h"
 
 KIV_IMPLEMENT_CLASS(TGalleryForm, TForm)
@@ -70,9 +71,11 @@ void TGalleryForm::Loaded() {
     TForm::Loaded();
 }
 
-// The value list's first resize, when its window is made, shows these entries.
+// The value list's first resize, when its window is made, shows these entries: more than its 14
+// rows show, so that it scrolls. Numbers and truth values are written as the list itself writes
+// them (the floating-point ones with the locale's decimal separator), so that a commit reads them back.
 void TGalleryForm::FillValueList() {
-    auto entry = [](const char* name, TkivValueFlags flags, const char* value) {
+    auto entry = [](const char* name, TkivValueFlags flags, const AnsiString& value) {
         TkivValue v;
         v.Name = name;
         v.Flags = flags;
@@ -81,20 +84,33 @@ void TGalleryForm::FillValueList() {
     };
     TkivValueArray& items = ValueList1->Values()->Items;
     items = {entry("Name", vfText, "Kiv"),
-             entry("Count", vfInteger, "7"),
-             entry("Ratio", vfFloat, "2.5"),
-             entry("Visible", vfBoolean, "true"),
+             entry("Count", vfInteger, IntToStr(7)),
+             entry("Ratio", vfFloat, FloatToValue(2.5, "0")),
+             entry("Visible", vfBoolean, BoolToValue(true)),
              entry("Colour", vfChoice | vfText, "red"),
              entry("Font", vfComplex, "Courier New"),
              entry("Position", vfGroup, ""),
-             entry("X", vfChild | vfInteger, "10"),
-             entry("Y", vfChild | vfInteger, "20"),
+             entry("X", vfChild | vfInteger, IntToStr(10)),
+             entry("Y", vfChild | vfInteger, IntToStr(20)),
              entry("Fixed", 0, "read only"),
-             entry("Both", vfText | vfInteger, "5")};
+             entry("Both", vfText | vfInteger, IntToStr(5)),
+             entry("Size", vfGroup, ""),
+             entry("Width", vfChild | vfInteger, IntToStr(260)),
+             entry("Height", vfChild | vfInteger, IntToStr(214)),
+             entry("Enabled", vfBoolean, BoolToValue(false)),
+             entry("Style", vfChoice, "Solid"),
+             entry("Scale", vfFloat, FloatToValue(1.25, "0")),
+             entry("Caption", vfText, "Gallery"),
+             entry("Tag", vfInteger, IntToStr(-1)),
+             entry("Hint", vfText, "The wheel scrolls this list")};
     items[4].Options = {"red", "green", "blue"};
     items[6].Expanded = true;
     items[7].Parent = 6;
     items[8].Parent = 6;
+    items[11].Expanded = true;
+    items[12].Parent = 11;
+    items[13].Parent = 11;
+    items[15].Options = {"Solid", "Dotted", "Dashed"};
 }
 
 std::string TGalleryForm::ElementName(int32_t index) const {

@@ -30,6 +30,8 @@ namespace {
 constexpr int RowHeight = KivRowHeight;
 constexpr int ButtonSize = 13;
 constexpr int EditHeight = 13;
+constexpr int WheelNotch = 120;   // the wheel's delta for one notch
+constexpr int WheelRows = 3;      // rows scrolled a notch
 
 TkivValueArray& NoEntries() {
     static TkivValueArray none;
@@ -153,14 +155,31 @@ void TKivValueList::Resize() {
     }
     SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
     FScrollPos = GetScrollPos(Handle(), SB_VERT);
-    EnterRow(FCurrent, true);
+    EnterRow(FCurrent, true, TRowView::Keep);
+    Repaint();
+}
+
+void TKivValueList::MoveView(int64_t position) {
+    SCROLLINFO range;
+    range.fMask = SIF_RANGE;
+    GetScrollInfo(Handle(), SB_VERT, &range);
+    if (position > range.nMax) position = range.nMax;
+    if (position < 0) position = 0;
+    FScrollPos = static_cast<int32_t>(position);
+    SCROLLINFO pos;
+    pos.fMask = SIF_POS;
+    pos.nPos = FScrollPos;
+    SetScrollInfo(Handle(), SB_VERT, &pos, TRUE);
+}
+
+void TKivValueList::ScrollTo(int64_t position) {
+    MoveView(position);
+    FEdit->SetTop(RowHeight * FRow + 1 - FScrollPos);
+    FButton->SetTop(FEdit->Top());
     Repaint();
 }
 
 void TKivValueList::WMVScroll(TMessage& msg) {
-    SCROLLINFO range;
-    range.fMask = SIF_RANGE;
-    GetScrollInfo(Handle(), SB_VERT, &range);
     int64_t position = FScrollPos;
     switch (LOWORD(msg.WParam)) {
     case SB_LINEUP: position -= 3; break;
@@ -171,16 +190,15 @@ void TKivValueList::WMVScroll(TMessage& msg) {
     case SB_THUMBTRACK: position = static_cast<int16_t>(HIWORD(msg.WParam)); break;
     default: break;
     }
-    if (position > range.nMax) position = range.nMax;
-    if (position < 0) position = 0;
-    FScrollPos = static_cast<int32_t>(position);
-    SCROLLINFO pos;
-    pos.fMask = SIF_POS;
-    pos.nPos = FScrollPos;
-    SetScrollInfo(Handle(), SB_VERT, &pos, TRUE);
-    FEdit->SetTop(RowHeight * FRow + 1 - FScrollPos);
-    FButton->SetTop(FEdit->Top());
-    Repaint();
+    ScrollTo(position);
+    msg.Result = 0;
+}
+
+// Three rows a notch, towards the top when the wheel turns away from the user. The edit and
+// the button pass the wheel on to their parent, so it scrolls the list over them too.
+void TKivValueList::WMMouseWheel(TMessage& msg) {
+    const int delta = static_cast<int16_t>(HIWORD(msg.WParam));
+    ScrollTo(FScrollPos - static_cast<int64_t>(delta) * WheelRows * RowHeight / WheelNotch);
     msg.Result = 0;
 }
 
@@ -255,14 +273,31 @@ void TKivValueList::DrawRow(int indent, int y, const AnsiString& name, const Ans
 
 // ---- row changes ----
 
-void TKivValueList::EnterRow(int32_t target, bool byIndex) {
+void TKivValueList::EnterRow(int32_t target, bool byIndex, TRowView view) {
     const TkivValueArray& items = Items();
+    const int32_t oldRow = FRow;
     FRow = RowOfTarget(items, target, byIndex);
+    // The least scroll that shows the new row whole: its bottom up to the client area's bottom,
+    // its top down to the client area's top (the top wins when the client area is lower than a row).
+    bool scrolled = false;
+    if (view == TRowView::IntoView && FRow != oldRow && HandleAllocated()) {
+        const int64_t top = static_cast<int64_t>(RowHeight) * FRow;
+        int64_t position = FScrollPos;
+        if (top + RowHeight > position + ClientHeight()) position = top + RowHeight - ClientHeight();
+        if (top < position) position = top;
+        if (position != FScrollPos) {
+            MoveView(position);
+            scrolled = true;
+        }
+    }
     FEdit->SetTop(RowHeight * FRow + 1 - BarPos());
     FButton->SetTop(FEdit->Top());
     FButton->SetVisible(false);
     const int k = EntryAtRow(items, FRow);
-    if (k < 0) return;
+    if (k < 0) {
+        if (scrolled) Repaint();
+        return;
+    }
     const TkivValue& entry = items[static_cast<size_t>(k)];
     AnsiString caption;
     if (entry.Has(vfChoice) || entry.Has(vfBoolean)) caption = "V";
@@ -278,7 +313,7 @@ void TKivValueList::EnterRow(int32_t target, bool byIndex) {
     Repaint();
 }
 
-void TKivValueList::LeaveRow(int32_t target, bool byIndex) {
+void TKivValueList::LeaveRow(int32_t target, bool byIndex, TRowView view) {
     // A current index the application left past the entries has nothing to commit or leave.
     if (TkivValue* entry = CurrentEntry()) {
         const AnsiString old = entry->Value.Str();
@@ -292,7 +327,7 @@ void TKivValueList::LeaveRow(int32_t target, bool byIndex) {
             if (!leave) return;
         }
     }
-    if (target >= 0 && static_cast<size_t>(target) < Items().size()) EnterRow(target, byIndex);
+    if (target >= 0 && static_cast<size_t>(target) < Items().size()) EnterRow(target, byIndex, view);
 }
 
 // ---- mouse ----
@@ -306,6 +341,7 @@ void TKivValueList::Dispatch(TMessage& msg) {
     case WM_LBUTTONUP: WMLButtonUp(x, y); return;
     case WM_LBUTTONDBLCLK: WMLButtonDblClk(x, y); return;
     case WM_VSCROLL: WMVScroll(msg); return;
+    case WM_MOUSEWHEEL: WMMouseWheel(msg); return;
     default: TCustomControl::Dispatch(msg); return;
     }
 }
@@ -317,7 +353,7 @@ void TKivValueList::WMLButtonDown(int x, int) {
 
 void TKivValueList::WMLButtonUp(int x, int y) {
     if (InGrabZone(x)) FSizing = false;
-    LeaveRow(static_cast<int32_t>((static_cast<int64_t>(y) + FScrollPos) / RowHeight), false);
+    LeaveRow(static_cast<int32_t>((static_cast<int64_t>(y) + FScrollPos) / RowHeight), false, TRowView::Keep);
 }
 
 void TKivValueList::WMMouseMove(WPARAM keys, int x, int) {
@@ -337,7 +373,7 @@ void TKivValueList::WMLButtonDblClk(int x, int y) {
     if (hit < 0) return;
     TkivValue& entry = items[static_cast<size_t>(hit)];
     if (x < FSplit - 3 && entry.Has(vfGroup)) entry.Expanded = !entry.Expanded;
-    LeaveRow(hit, true);
+    LeaveRow(hit, true, TRowView::Keep);
     Resize();
 }
 
@@ -398,8 +434,10 @@ void TKivValueList::PickFromList() {
 
 void TKivValueList::ListMouseUp(TObject*, TMouseButton, TShiftState, int, int) { PickFromList(); }
 
+// Enter picks the selected item; Escape closes the list without a change, as a deactivation does.
 void TKivValueList::ListKeyPress(TObject*, char& key) {
     if (key == 13) PickFromList();
+    if (key == 27) PopupDeactivate(FPopup);
 }
 
 void TKivValueList::PopupDeactivate(TObject*) {

@@ -38,10 +38,12 @@ public:
 
     // Makes a row current: `target` is an entry index when `byIndex`, else a row number. A
     // target that shows no entry moves the editor to the row band there and enters nothing.
-    void EnterRow(int32_t target, bool byIndex);
+    // When the current row moves, the view first scrolls by the least amount that shows the new
+    // row whole, as the arrow keys do.
+    void EnterRow(int32_t target, bool byIndex) { EnterRow(target, byIndex, TRowView::IntoView); }
     // Commits the editor's text into the current entry, raises OnObjectLeave, then (unless it is
-    // refused, or the target is no entry index) enters the target.
-    void LeaveRow(int32_t target, bool byIndex);
+    // refused, or the target is no entry index) enters the target as EnterRow does.
+    void LeaveRow(int32_t target, bool byIndex) { LeaveRow(target, byIndex, TRowView::IntoView); }
 
     // The collection: read and written as a reference. Writing does not free the collection it
     // replaces; the control frees whichever one it holds when it goes.
@@ -73,7 +75,18 @@ protected:
     bool FDrawEveryRow = false;
 
 private:
+    // Whether a row change scrolls the new row into view: the arrow keys and the application's
+    // calls do; the mouse (whose row is on screen) and the resize step do not.
+    enum class TRowView { Keep, IntoView };
+    void EnterRow(int32_t target, bool byIndex, TRowView view);
+    void LeaveRow(int32_t target, bool byIndex, TRowView view);
+    // The one vertical scroll of the scroll bar, the wheel and the row changes: the view's top
+    // kept within the bar's range, the bar set to it.
+    void MoveView(int64_t position);
+    // MoveView, then the editor and the button follow the current row and the control repaints.
+    void ScrollTo(int64_t position);
     void WMVScroll(TMessage& msg);
+    void WMMouseWheel(TMessage& msg);
     void WMLButtonDown(int x, int y);
     void WMLButtonUp(int x, int y);
     void WMMouseMove(WPARAM keys, int x, int y);

@@ -18,6 +18,20 @@
 
 namespace {
 
+// The decimal separator for as long as it lives, the one before it afterwards.
+class TSeparatorScope {
+public:
+    explicit TSeparatorScope(char separator) : FSaved(DecimalSeparator()) { SetDecimalSeparator(separator); }
+    ~TSeparatorScope() { SetDecimalSeparator(FSaved); }
+    TSeparatorScope(const TSeparatorScope&) = delete;
+    TSeparatorScope& operator=(const TSeparatorScope&) = delete;
+
+private:
+    char FSaved;
+};
+
+// The gallery made and shown with the full stop as the decimal separator, whatever the locale of
+// the test run.
 class GalleryFormTest : public HeadlessTest {
 protected:
     GalleryFormTest() {
@@ -26,10 +40,15 @@ protected:
         RegisterDesignerClasses();
         RegisterHighlightClasses();
         RegisterValueListClasses();
+        MakeForm();
+    }
+    void MakeForm() {
+        Form.reset();
         Form = std::make_unique<TGalleryForm>(nullptr);
         Form->Show();
         DispatchPendingMessages();
     }
+    TSeparatorScope FullStop{'.'};
     std::unique_ptr<TGalleryForm> Form;
 };
 
@@ -161,12 +180,6 @@ TEST_F(GalleryFormTest, TheTwoHighlightersShowOneSampleSideBySideInTheSameStyles
 
 // The value list beside the designer, filled at start-up, its events reported in the label below.
 TEST_F(GalleryFormTest, TheValueListShowsItsEntriesAndReportsItsEvents) {
-    const char separator = DecimalSeparator();
-    SetDecimalSeparator('.');
-    struct TRestore {
-        char c;
-        ~TRestore() { SetDecimalSeparator(c); }
-    } restore{separator};
     TKivValueList* list = Form->ValueList1;
     ASSERT_TRUE(list);
     EXPECT_EQ(list->BoundsRect(), Bounds(600, 28, 260, 214));
@@ -179,7 +192,10 @@ TEST_F(GalleryFormTest, TheValueListShowsItsEntriesAndReportsItsEvents) {
         {"Name", vfText, "Kiv"},        {"Count", vfInteger, "7"},           {"Ratio", vfFloat, "2.5"},
         {"Visible", vfBoolean, "true"}, {"Colour", vfChoice | vfText, "red"}, {"Font", vfComplex, "Courier New"},
         {"Position", vfGroup, ""},      {"X", vfChild | vfInteger, "10"},     {"Y", vfChild | vfInteger, "20"},
-        {"Fixed", 0, "read only"},      {"Both", vfText | vfInteger, "5"},
+        {"Fixed", 0, "read only"},      {"Both", vfText | vfInteger, "5"},    {"Size", vfGroup, ""},
+        {"Width", vfChild | vfInteger, "260"}, {"Height", vfChild | vfInteger, "214"}, {"Enabled", vfBoolean, "false"},
+        {"Style", vfChoice, "Solid"},   {"Scale", vfFloat, "1.25"},          {"Caption", vfText, "Gallery"},
+        {"Tag", vfInteger, "-1"},       {"Hint", vfText, "The wheel scrolls this list"},
     };
     const TkivValueArray& items = list->Values()->Items;
     ASSERT_EQ(items.size(), std::size(entries));
@@ -193,6 +209,13 @@ TEST_F(GalleryFormTest, TheValueListShowsItsEntriesAndReportsItsEvents) {
     EXPECT_TRUE(items[6].Expanded);
     EXPECT_EQ(items[7].Parent, 6);
     EXPECT_EQ(items[8].Parent, 6);
+    EXPECT_TRUE(items[11].Expanded);
+    EXPECT_EQ(items[12].Parent, 11);
+    EXPECT_EQ(items[13].Parent, 11);
+    ASSERT_EQ(items[15].Options.size(), 3u);
+    EXPECT_EQ(items[15].Options[1].View(), "Dotted");
+    // More rows than the list shows: it scrolls.
+    EXPECT_GT(15 * static_cast<int>(items.size()), list->ClientHeight());
 
     // The label lies between the value list and the bottom half of the form.
     const TLabel* label = Form->ValueListLabel;
@@ -219,4 +242,28 @@ TEST_F(GalleryFormTest, TheValueListShowsItsEntriesAndReportsItsEvents) {
     TestInput::PressKey(VK_DOWN);
     EXPECT_EQ(list->Edit()->Text(), "MS Sans Serif");
     EXPECT_EQ(items[5].Value.View(), "MS Sans Serif");
+}
+
+// Under a locale that writes a comma before the fraction, the gallery writes its numbers as the
+// list does: leaving Ratio untouched keeps its value, and a typed fraction is read.
+TEST_F(GalleryFormTest, TheValueListsNumbersFollowTheLocale) {
+    TSeparatorScope comma(',');
+    MakeForm();
+    TKivValueList* list = Form->ValueList1;
+    const TkivValueArray& items = list->Values()->Items;
+    EXPECT_EQ(items[2].Value.View(), "2,5");
+    EXPECT_EQ(items[16].Value.View(), "1,25");
+    EXPECT_EQ(items[1].Value.View(), "7");
+    Backend.Advance(1000);
+    TestInput::Click(list, 40, 2 * 15 + 7);   // Ratio
+    Backend.Advance(1000);
+    TestInput::Click(list, 40, 1 * 15 + 7);   // Count
+    EXPECT_EQ(items[2].Value.View(), "2,5");
+    EXPECT_EQ(Form->ValueListLabel->Caption(), "OnObjectEnter: 1   OnObjectLeave: 2, '2,5' -> '2,5'");
+    TestInput::PressKey(VK_DOWN);
+    TestInput::PressKey(VK_END);
+    TestInput::PressKey(VK_HOME, ssShift);
+    TestInput::Type("0,125");
+    TestInput::PressKey(VK_DOWN);
+    EXPECT_EQ(items[2].Value.View(), "0,125");
 }

@@ -3,7 +3,8 @@
 # by side, types a keyword into the highlighting memo, checks its colour on screen with none of
 # the memo's own black text showing through, undoes it with Ctrl+Z and reads the text back through
 # the X clipboard; then in the value list types a value, moves away and back and reads the stored
-# value from the editor, picks from the choice list, and folds and unfolds a group.
+# value from the editor, picks from the choice list, folds and unfolds a group, follows the current
+# row down a list longer than its view, scrolls it with the wheel and closes a choice list with Escape.
 # Usage: test_gallery.sh BUILD_DIR
 # shellcheck disable=SC2046  # $(cells ...) gives a rectangle's four numbers as four words
 set -euo pipefail
@@ -102,10 +103,12 @@ poll 10 editor_text_is "2.5" || fail "Down from Count did not show Ratio's value
 key Up
 poll 10 editor_text_is "31" || fail "Count did not store \$1F as 31: the editor shows '$(clipboard)'"
 
-# 6. "V" on Colour opens the choice list below the editor; a click on "blue" stores it.
+# 6. "V" on Colour opens the choice list below the editor; a click on "blue" stores it. (The list
+#    has more rows than it shows: its scroll bar takes 16 pixels, and the button ends before it.)
+vl_button_x() { vl_x $((260 - 4 - 16 - 13 + 6)); }
 vl_click_row 4
 sleep 0.6
-click "$(vl_x $((260 - 4 - 13 + 6)))" $((28 + 2 + 15 * 4 + 1 + 6))
+click "$(vl_button_x)" $((28 + 2 + 15 * 4 + 1 + 6))
 # The list's white lies over the value column of the rows below.
 list_x=$((wx + 600 + 2 + 102 + 2 - 1)) list_y=$((wy + 28 + 2 + 15 * 4 + 1 + 13 + 2))
 poll 10 pixel_is $((list_x + 100)) $((list_y + 60)) "255 255 255" || fail "no choice list after clicking V"
@@ -125,6 +128,40 @@ sleep 0.6
 timeout 10 xdotool mousemove --sync $((wx + $(vl_x 40))) $((wy + $(vl_row 6))) click --repeat 2 --delay 100 1
 vl_click_row 7
 poll 10 editor_text_is "10" || fail "row 7 after unfolding shows '$(clipboard)', not X's value"
+
+# 8. The list shows rows 0 to 13 of its 20. Down from Both (row 10) to Style (row 15) scrolls the
+#    view by the least amount, 30 pixels: Style's frame (its black top line) is then at 195, whole
+#    on screen, and the editor over it shows Style's value. A wheel notch scrolls three rows (45
+#    pixels) either way, the editor going along.
+vl_frame_at() { pixel_is $((wx + $(vl_x 50))) $((wy + 28 + 2 + $1)) "0 0 0"; }
+vl_no_frame_at() { ! vl_frame_at "$1"; }
+vl_click_row 10
+key Down Down Down Down Down
+poll 10 editor_text_is "Solid" || fail "Down to Style shows '$(clipboard)', not Style's value"
+poll 10 vl_frame_at 195 || fail "Style's row is not framed at 195 after Down: the view did not follow"
+timeout 10 xdotool mousemove --sync $((wx + $(vl_x 50))) $((wy + $(vl_row 3))) click 5
+poll 10 vl_frame_at 150 || fail "a wheel notch towards the user did not scroll three rows"
+timeout 10 xdotool click 4 click 4
+poll 10 vl_no_frame_at 150 || fail "two wheel notches away from the user did not scroll back"
+editor_text_is "Solid" || fail "the wheel changed the editor's text: '$(clipboard)'"
+
+# 9. Up to Enabled (row 14) scrolls it into view at 195; "V" opens its choice list, Down selects
+#    "true", and Escape closes the list with nothing changed.
+key Up
+poll 10 editor_text_is "false" || fail "Up to Enabled shows '$(clipboard)'"
+poll 10 vl_frame_at 195 || fail "Enabled's row is not framed at 195 after Up"
+sleep 0.6
+click "$(vl_button_x)" $((28 + 2 + 195 + 1 + 6))
+list_y=$((wy + 28 + 2 + 195 + 1 + 13 + 2))
+vl_choices_shown() { pixel_is $((list_x + 100)) $((list_y + 20)) "255 255 255"; }
+vl_choices_gone() { ! vl_choices_shown; }
+poll 10 vl_choices_shown || fail "no choice list on Enabled"
+key Down Escape
+poll 10 vl_choices_gone || fail "Escape did not close the choice list"
+poll 10 editor_text_is "false" || fail "Escape changed the editor's text to '$(clipboard)'"
+key Down Up
+poll 10 editor_text_is "false" || fail "Enabled's value changed after Escape: '$(clipboard)'"
+
 sleep 0.6
 click $((8 + 200)) $((290 + 3 + 14 * 5 + 7))   # back into the memo, for the picture
 
