@@ -493,6 +493,10 @@ public:
     std::vector<TBlock> FBlocks;
 };
 
+// What a component raised, as a line of a message: component code should quote the input it
+// names as an excerpt, and this keeps a message short where it does not.
+std::string ComponentMessage(const std::exception& e) { return Excerpt(e.what(), 240); }
+
 bool InInt32(const TValue& v) { return v.Magnitude <= (v.Negative ? 2147483648u : 2147483647u); }
 
 int64_t SignedValue(const TValue& v) {
@@ -561,7 +565,7 @@ private:
         } catch (const EFormError&) {
             throw;
         } catch (const std::exception& e) {
-            throw EFormError(line, context + e.what());
+            throw EFormError(line, context + ComponentMessage(e));
         }
     }
 
@@ -785,7 +789,7 @@ TComponent* ReadComponent(std::string_view text, TComponent* owner) {
     try {
         root = info->Create(owner);
     } catch (const std::exception& e) {
-        throw EFormError(node.Line, "cannot create " + Excerpt(node.ClassName) + ": " + e.what());
+        throw EFormError(node.Line, "cannot create " + Excerpt(node.ClassName) + ": " + ComponentMessage(e));
     }
     try {
         TReader(root).Read(node);

@@ -165,3 +165,25 @@ end
 }
 
 }  // namespace
+
+// Wherever a message quotes the text, a megabyte of it comes back as a short excerpt: the
+// message stays a line long whatever part of the system raised it.
+TEST_F(KivForm, MessagesQuoteHugeInputAsAnExcerptWhateverRaisedThem) {
+    const std::string huge(1 << 20, 'w');
+    const std::string cases[] = {
+        // The keystroke table's own parser.
+        "object Form1: TForm\n  object E: TmwCustomEdit\n    Keystrokes.Strings = (\n      '" + huge + "')\n  end\nend\n",
+        "object Form1: TForm\n  object E: TmwCustomEdit\n    Keystrokes.Strings = (\n      'ecUp=" + huge + "')\n  end\nend\n",
+        // A control that finds itself without a window to live in.
+        "object Q" + huge + ": TKivEditor\nend\n",
+        // The reader's own messages.
+        "object Form1: TForm\n  Cursor = " + huge + "\nend\n",
+        "object Form1: TForm\n  object X: T" + huge + "\n  end\nend\n",
+        "object Form1: TForm\n  " + huge + " = 1\nend\n",
+    };
+    for (const std::string& text : cases) {
+        EXPECT_EQ(Run({"check", File(text)}), 1) << text.substr(0, 80);
+        EXPECT_LT(Err.str().size(), 600u) << Err.str().substr(0, 600);
+        EXPECT_NE(Err.str().find("www..."), std::string::npos) << Err.str().substr(0, 600);
+    }
+}

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Excerpt.h"
 #include "platform/classes/ClassInfo.h"
 
 KIV_IMPLEMENT_CLASS(TmwKeyStrokes, TStrings)
@@ -225,7 +226,7 @@ void TmwKeyStrokes::CheckIndex(int index, bool allowEnd) const {
 TmwKeyStroke TmwKeyStrokes::Parse(const AnsiString& s, int ignoreIndex) const {
     TmwKeyStroke stroke;
     if (!ParseKeyStroke(s, stroke))
-        throw EConvertError("'" + s + "' is not a keystroke (expected command=shortcut, e.g. ecUp=Up)");
+        throw EConvertError("'" + Excerpt(s) + "' is not a keystroke (expected command=shortcut, e.g. ecUp=Up)");
     const int existing = FindKey(stroke.Key, stroke.Shift);
     if (existing >= 0 && existing != ignoreIndex)
         throw EConvertError("Shortcut " + ShortCutText(stroke.Key, stroke.Shift) + " is bound already");
