@@ -43,6 +43,15 @@ bool IsValidIdent(std::string_view s) {
     return std::all_of(s.begin() + 1, s.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
 }
 
+// The key of a name in an owner's index: the same for every two names SameText finds equal.
+std::string NameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return key;
+}
+
 }  // namespace
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -57,6 +66,7 @@ TComponent::~TComponent() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
         FComponents.pop_back();
+        Unindex(c);
         c->FOwner = nullptr;
         delete c;
     }
@@ -67,10 +77,8 @@ TComponent::~TComponent() {
 TComponent* TComponent::FindComponent(std::string_view name) const {
     if (name.empty())
         return nullptr;
-    for (TComponent* c : FComponents)
-        if (SameText(c->FName, name))
-            return c;
-    return nullptr;
+    auto it = FNames.find(NameKey(name));
+    return it == FNames.end() ? nullptr : it->second;
 }
 
 void TComponent::SetName(const AnsiString& name) {
@@ -82,8 +90,19 @@ void TComponent::SetName(const AnsiString& name) {
         TComponent* other = FOwner->FindComponent(name);
         if (other != nullptr && other != this)
             throw EComponentError("A component named " + Excerpt(name) + " already exists");
+        FOwner->Unindex(this);
     }
     FName = name;
+    if (FOwner != nullptr && !FName.empty())
+        FOwner->FNames[NameKey(FName)] = this;
+}
+
+void TComponent::Unindex(TComponent* c) {
+    if (c->FName.empty())
+        return;
+    auto it = FNames.find(NameKey(c->FName));
+    if (it != FNames.end() && it->second == c)
+        FNames.erase(it);
 }
 
 void TComponent::SetDesigning(bool value) {
@@ -108,16 +127,20 @@ void TComponent::InsertComponent(TComponent* c) {
     if (c->FOwner != nullptr)
         c->FOwner->RemoveComponent(c);
     FComponents.push_back(c);
+    if (!c->FName.empty())
+        FNames[NameKey(c->FName)] = c;
     c->FOwner = this;
     if (FComponentState & csDesigning)
         c->SetDesigning(true);
 }
 
 void TComponent::RemoveComponent(TComponent* c) {
-    auto it = std::find(FComponents.begin(), FComponents.end(), c);
-    if (it == FComponents.end())
+    // From the newest: components mostly go in the reverse order of their making.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), c);
+    if (it == FComponents.rend())
         return;
-    FComponents.erase(it);
+    FComponents.erase(std::next(it).base());
+    Unindex(c);
     c->FOwner = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -58,7 +59,8 @@ public:
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int index) const { return FComponents.at(static_cast<size_t>(index)); }
-    TComponent* FindComponent(std::string_view name) const; // among the owned ones, case-insensitive
+    // Among the owned ones, ignoring ASCII letter case (as SameText); the same cost at any count.
+    TComponent* FindComponent(std::string_view name) const;
 
     const AnsiString& Name() const { return FName; }
     // Raises EComponentError when the name is not an identifier (letters, digits, underscores, not
@@ -100,10 +102,14 @@ protected:
     void SetComponentState(unsigned flags, bool on);
 
 private:
+    void Unindex(TComponent* c); // takes an owned component's name out of FNames
     friend class TReader; // the form reader marks components as loading and reading
     friend class TWriter;
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // The owned components that have a name, by that name with ASCII letters in upper case: names
+    // are unique among the components of one owner, so this is FindComponent's whole answer.
+    std::unordered_map<std::string, TComponent*> FNames;
     AnsiString FName;
     unsigned FComponentState = 0;
     std::map<std::string, TMethodBinder, std::less<>> FMethods;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/base/Excerpt.h"
 #include "platform/controls/Forms.h"
 
 namespace {
@@ -504,7 +505,7 @@ void TWinControl::CreateWnd() {
     TCreateParams params;
     CreateParams(params);
     if ((params.Style & WS_CHILD) && !FParent)
-        throw EInvalidOperation("Control '" + Name() + "' has no parent window");
+        throw EInvalidOperation("Control '" + Excerpt(Name()) + "' has no parent window");
     TCreateWindowParams w;
     w.Parent = (params.Style & WS_CHILD) ? FParent->Handle() : nullptr;
     w.Proc = this;
@@ -520,7 +521,7 @@ void TWinControl::CreateWnd() {
         FHandle = CreateWindowEx(w);
     }
     if (!FHandle)
-        throw EInvalidOperation("Cannot create a window for control '" + Name() + "'");
+        throw EInvalidOperation("Cannot create a window for control '" + Excerpt(Name()) + "'");
     FSizeSeen = false;
     Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
     CreateChildHandles();
@@ -900,6 +901,7 @@ void TWinControl::InsertControl(TControl* c) {
     auto* w = dynamic_cast<TWinControl*>(c);
     if (w) {
         FTabList.push_back(w);
+        FTabListNumbered = false;
         if (w->FTabOrder >= 0 && !(w->ComponentState() & csLoading))
             w->SetTabOrder(w->FTabOrder);
     }
@@ -934,10 +936,14 @@ void TWinControl::RemoveControl(TControl* c) {
         form->FActiveControl = nullptr;
     if (!FDestroying && c->FVisible && FHandle && !dynamic_cast<TWinControl*>(c))
         c->Invalidate();
-    FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
-    FTabList.erase(std::remove_if(FTabList.begin(), FTabList.end(),
-                                  [c](TWinControl* w) { return static_cast<TControl*>(w) == c; }),
-                   FTabList.end());
+    // A control is in each list once; searched from the newest, as children mostly go in the
+    // reverse order of their making.
+    if (auto it = std::find(FControls.rbegin(), FControls.rend(), c); it != FControls.rend())
+        FControls.erase(std::next(it).base());
+    if (auto it = std::find(FTabList.rbegin(), FTabList.rend(), c); it != FTabList.rend()) {
+        FTabList.erase(std::next(it).base());
+        FTabListNumbered = false;
+    }
     c->FParent = nullptr;
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w->FHandle && !w->FDestroying)
         w->DestroyWnd();
@@ -947,19 +953,27 @@ int TWinControl::TabOrder() const {
     if (!FParent)
         return -1;
     const auto& list = FParent->FTabList;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    if (!FParent->FTabListNumbered) {
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i]->FTabIndex = static_cast<int>(i);
+        FParent->FTabListNumbered = true;
+    }
+    const bool listed = FTabIndex >= 0 && static_cast<size_t>(FTabIndex) < list.size() && list[static_cast<size_t>(FTabIndex)] == this;
+    return listed ? FTabIndex : -1;
 }
 
 void TWinControl::SetTabOrder(int order) {
     FTabOrder = order;
-    if (!FParent)
+    // While a description is read the value is only kept: the parent's Loaded puts its list in
+    // order once, when it is read too.
+    if (!FParent || ((ComponentState() & csLoading) && (FParent->ComponentState() & csLoading)))
         return;
     auto& list = FParent->FTabList;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     const int count = static_cast<int>(list.size());
     const int at = (order < 0 || order > count) ? count : order;
     list.insert(list.begin() + at, this);
+    FParent->FTabListNumbered = false;
 }
 
 // While a description is read, tab orders arrive before the later controls exist; once all are
@@ -971,6 +985,7 @@ void TWinControl::Loaded() {
         const int kb = b->FTabOrder < 0 ? INT_MAX : b->FTabOrder;
         return ka < kb;
     });
+    FTabListNumbered = false;
 }
 
 bool TWinControl::Focused() { return FHandle && GetFocus() == FHandle; }

@@ -243,6 +243,9 @@ private:
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
     int FTabOrder = -1;                        // as set; the position in the parent's tab list rules
+    // TabOrder() answers from positions numbered once after the tab list last changed.
+    mutable int FTabIndex = -1;                // this control's position when its parent's list was numbered
+    mutable bool FTabListNumbered = false;     // every control of FTabList has its FTabIndex
     bool FCreating = false;
     bool FSizeSeen = false;
     bool FDestroying = false;

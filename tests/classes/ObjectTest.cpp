@@ -1,6 +1,10 @@
 // Components: ownership and destruction order, names, designing state; the class registry.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+
+#include "platform/base/CodePage.h"
 #include "platform/classes/ClassInfo.h"
 #include "tests/classes/FormTestClasses.h"
 
@@ -92,3 +96,52 @@ TEST(ClassRegistry, PropertiesAreInheritedInDeclaredOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// FindComponent as a walk over the owned components, the literal answer the name index gives.
+TComponent* FindByWalking(const TComponent& owner, std::string_view name) {
+    if (name.empty())
+        return nullptr;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        if (SameText(owner.Components(i)->Name(), name))
+            return owner.Components(i);
+    return nullptr;
+}
+
+}  // namespace
+
+// Random naming, renaming, moving between owners and freeing; after every step each owner's
+// FindComponent answers every name, in every letter case, as the walk over its components does.
+TEST(Component, FindComponentAnswersAsTheWalkOverTheOwnedComponents) {
+    const std::vector<std::string> names = {"", "a", "A", "b", "Button1", "BUTTON1", "button2", "x_9", "X_9"};
+    std::mt19937 random(19);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    std::vector<std::unique_ptr<TComponent>> owners;
+    for (int i = 0; i < 3; ++i)
+        owners.push_back(std::make_unique<TComponent>(nullptr));
+    std::vector<TComponent*> live;
+    for (int step = 0; step < 4000; ++step) {
+        const size_t action = pick(10);
+        if (action < 3 || live.empty()) {
+            live.push_back(new TComponent(owners[pick(owners.size())].get()));
+        } else if (action < 7) {
+            try {
+                live[pick(live.size())]->SetName(names[pick(names.size())]);
+            } catch (const EComponentError&) {
+            }
+        } else if (action < 9) {
+            try {
+                owners[pick(owners.size())]->InsertComponent(live[pick(live.size())]);
+            } catch (const EComponentError&) {
+            }
+        } else {
+            const size_t i = pick(live.size());
+            delete live[i];
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (const auto& owner : owners)
+            for (const std::string& name : names)
+                ASSERT_EQ(owner->FindComponent(name), FindByWalking(*owner, name)) << "step " << step << ", name " << name;
+    }
+}
