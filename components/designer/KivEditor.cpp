@@ -1,6 +1,7 @@
 // The form designer control, its colour set and its element list with the element stream.
 #include "components/designer/KivEditor.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/classes/ClassInfo.h"
@@ -126,18 +127,64 @@ void TKivEditorObjekte::LoadObjects(TStream& stream) {
         } catch (const EReadError&) {
             fail(record + "the block ends inside the " + info->Name + " payload");
         }
-        element->FCanvasRef = FEditor ? FEditor->CanvasSlot() : nullptr;
-        if (FEditor)
-            element->FOnNotify = [editor = FEditor](TObject* sender, int32_t index, uint8_t kind) {
-                editor->ObjectNotify(sender, index, kind);
-            };
-        element->FIndex = i;
+        Wire(*element, i);
         FObjects.push_back(std::move(element));
     }
     if (!FObjects.empty())
         FObjects.front()->FFocused = true;
     FTrailing.resize(static_cast<size_t>(std::max<int64_t>(0, stream.Remaining())));
     stream.ReadBuffer(FTrailing.data(), static_cast<int64_t>(FTrailing.size()));
+}
+
+void TKivEditorObjekte::Wire(TKivControl& element, int index) {
+    element.FCanvasRef = FEditor ? FEditor->CanvasSlot() : nullptr;
+    if (FEditor)
+        element.FOnNotify = [editor = FEditor](TObject* sender, int32_t i, uint8_t kind) {
+            editor->ObjectNotify(sender, i, kind);
+        };
+    else
+        element.FOnNotify = nullptr;
+    element.FIndex = index;
+}
+
+void TKivEditorObjekte::Renumber(int from, int to) {
+    for (int i = std::max(from, 0); i <= to && i < Count(); ++i)
+        FObjects[static_cast<size_t>(i)]->FIndex = i;
+}
+
+TKivControl* TKivEditorObjekte::Insert(int index, std::unique_ptr<TKivControl> element) {
+    if (!element)
+        throw EInvalidOperation("no element to insert");
+    if (index < 0 || index > Count())
+        throw EListError("element index " + std::to_string(index) + " out of bounds (0 to " + std::to_string(Count()) + ")");
+    TKivControl* raw = element.get();
+    Wire(*raw, index);
+    FObjects.insert(FObjects.begin() + index, std::move(element));
+    Renumber(index + 1, Count() - 1);
+    return raw;
+}
+
+std::unique_ptr<TKivControl> TKivEditorObjekte::Extract(int index) {
+    if (!Objects(index))
+        throw EListError("element index " + std::to_string(index) + " out of bounds (" + std::to_string(Count()) + " elements)");
+    std::unique_ptr<TKivControl> element = std::move(FObjects[static_cast<size_t>(index)]);
+    FObjects.erase(FObjects.begin() + index);
+    Renumber(index, Count() - 1);
+    element->FCanvasRef = nullptr;
+    element->FOnNotify = nullptr;
+    return element;
+}
+
+void TKivEditorObjekte::Move(int from, int to) {
+    if (!Objects(from) || !Objects(to))
+        throw EListError("element move from " + std::to_string(from) + " to " + std::to_string(to) + " out of bounds (" +
+                         std::to_string(Count()) + " elements)");
+    auto first = FObjects.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    Renumber(std::min(from, to), std::max(from, to));
 }
 
 void TKivEditorObjekte::SaveObjects(TStream& stream) {
@@ -179,7 +226,231 @@ TKivEditor::~TKivEditor() {
 
 void TKivEditor::Loaded() {
     TCustomControl::Loaded();
-    SetTimer(Handle(), 1, 100, nullptr);
+    StartTimer();
+}
+
+void TKivEditor::StartTimer() { SetTimer(Handle(), 1, 100, nullptr); }
+
+// ---- the element API ----
+
+namespace {
+
+struct TKindDefaults {
+    const TClassInfo* Kind;
+    int32_t Width, Height;
+    const char* Text;
+};
+
+// The kinds in the palette's order, with the size and caption a new element of each starts with.
+const TKindDefaults* KindDefaults(const TClassInfo& kind) {
+    static const TKindDefaults table[] = {
+        {&TKivButton::StaticClass(), 75, 25, "Button"},     {&TKivLabel::StaticClass(), 65, 17, "Label"},
+        {&TKivCheckBox::StaticClass(), 97, 17, "CheckBox"}, {&TKivEdit::StaticClass(), 121, 21, "Edit"},
+        {&TKivSpinEdit::StaticClass(), 121, 21, "0"},       {&TKivControl::StaticClass(), 100, 40, "Control"},
+    };
+    for (const TKindDefaults& d : table)
+        if (d.Kind == &kind)
+            return &d;
+    return nullptr;
+}
+
+const TKindDefaults& KnownKind(const TClassInfo& kind) {
+    const TKindDefaults* d = KindDefaults(kind);
+    if (!d)
+        throw EInvalidOperation(std::string(kind.Name) + " is no element kind of the designer");
+    return *d;
+}
+
+}  // namespace
+
+TPoint TKivEditor::DefaultObjectSize(const TClassInfo& kind) {
+    const TKindDefaults& d = KnownKind(kind);
+    return {d.Width, d.Height};
+}
+
+std::unique_ptr<TKivControl> TKivEditor::NewObject(const TClassInfo& kind, int32_t left, int32_t top) {
+    const TKindDefaults& d = KnownKind(kind);
+    std::unique_ptr<TPersistent> made(kind.CreatePersistent());
+    std::unique_ptr<TKivControl> element(dynamic_cast<TKivControl*>(made.get()));
+    made.release();
+    element->FLeft = left;
+    element->FTop = top;
+    element->FWidth = d.Width;
+    element->FHeight = d.Height;
+    element->FEnabled = true;
+    element->FText = d.Text;
+    if (auto* spin = dynamic_cast<TKivSpinEdit*>(element.get()))
+        spin->FMax = 100;
+    return element;
+}
+
+TKivControl* TKivEditor::AddObject(const TClassInfo& kind, int32_t left, int32_t top) {
+    return InsertObject(FControls->Count(), NewObject(kind, left, top));
+}
+
+TKivControl* TKivEditor::AddObject(const TClassInfo& kind, int32_t left, int32_t top, int32_t width, int32_t height) {
+    std::unique_ptr<TKivControl> element = NewObject(kind, left, top);
+    element->FWidth = width;
+    element->FHeight = height;
+    return InsertObject(FControls->Count(), std::move(element));
+}
+
+TKivControl* TKivEditor::InsertObject(int32_t index, std::unique_ptr<TKivControl> element) {
+    const bool wasFocused = FocusedElement() != nullptr;
+    TKivControl* added = FControls->Insert(index, std::move(element));
+    added->FFocused = false;
+    if (wasFocused && index <= FFocusedObject)
+        ++FFocusedObject;
+    Redraw();
+    return added;
+}
+
+void TKivEditor::DeleteObject(int32_t index) {
+    const bool wasFocused = FocusedElement() != nullptr;
+    FControls->Extract(index);
+    if (wasFocused) {
+        if (index == FFocusedObject)
+            FFocusedObject = -1;
+        else if (index < FFocusedObject)
+            --FFocusedObject;
+    }
+    Redraw();
+}
+
+void TKivEditor::MoveObject(int32_t from, int32_t to) {
+    FControls->Move(from, to);
+    if (FocusedElement()) {
+        if (FFocusedObject == from)
+            FFocusedObject = to;
+        else if (from < FFocusedObject && FFocusedObject <= to)
+            --FFocusedObject;
+        else if (to <= FFocusedObject && FFocusedObject < from)
+            ++FFocusedObject;
+    }
+    Redraw();
+}
+
+void TKivEditor::LoadObjectBlock(const std::vector<uint8_t>& block) {
+    TMemoryStream stream(block);
+    try {
+        FControls->LoadObjects(stream);
+    } catch (...) {
+        if (Designing())
+            HideFocusMarks();
+        Redraw();
+        throw;
+    }
+    if (Designing())
+        HideFocusMarks();
+    Redraw();
+}
+
+std::vector<uint8_t> TKivEditor::SaveObjectBlock() const {
+    TMemoryStream stream;
+    FControls->SaveObjects(stream);
+    return stream.Data();
+}
+
+// ---- design mode ----
+
+void TKivEditor::HideFocusMarks() {
+    for (const auto& element : FControls->FObjects)
+        element->FFocused = false;
+}
+
+void TKivEditor::SetDesignHandler(TKivDesignHandler* handler) {
+    if (handler == FDesignHandler)
+        return;
+    if (FDesignCapture && HandleAllocated() && GetCapture() == Handle())
+        ReleaseCapture();
+    FDesignCapture = false;
+    FDesignHandler = handler;
+    if (handler)
+        HideFocusMarks();
+    else if (TKivControl* focused = FocusedElement())
+        focused->FFocused = true;
+    Redraw();
+}
+
+namespace {
+
+// Shift, Ctrl and the left button from a mouse message's key flags; Alt from the key state.
+TShiftState MouseShift(WPARAM keys) {
+    TShiftState shift = 0;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+TShiftState KeyShift() {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+}  // namespace
+
+// While designing, the handler takes the input the elements would have had, and the press
+// captures the mouse so a drag that leaves the window goes on.
+void TKivEditor::DesignDispatch(TMessage& msg) {
+    TKivDesignHandler* handler = FDesignHandler;
+    const int x = GET_X_LPARAM(msg.LParam), y = GET_Y_LPARAM(msg.LParam);
+    switch (msg.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        Redraw();
+        TCustomControl::Dispatch(msg);
+        return;
+    case WM_GETDLGCODE:
+        msg.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+        return;
+    case WM_KEYDOWN:
+        handler->DesignKeyDown(LOWORD(msg.WParam), KeyShift());
+        return;
+    case WM_LBUTTONDOWN:
+        SetFocus();
+        // The focus change may have run a handler that left design mode.
+        if (FDesignHandler != handler)
+            return;
+        SetCapture(Handle());
+        FDesignCapture = true;
+        handler->DesignMouseDown(x, y, MouseShift(msg.WParam));
+        return;
+    case WM_MOUSEMOVE:
+        if (!(msg.WParam & MK_LBUTTON))
+            SetCursor(handler->DesignCursor(x, y));
+        handler->DesignMouseMove(x, y, MouseShift(msg.WParam));
+        return;
+    case WM_LBUTTONUP:
+        if (FDesignCapture) {
+            FDesignCapture = false;
+            if (GetCapture() == Handle())
+                ReleaseCapture();
+        }
+        handler->DesignMouseUp(x, y, MouseShift(msg.WParam));
+        return;
+    case WM_CAPTURECHANGED:
+        if (FDesignCapture) {
+            FDesignCapture = false;
+            handler->DesignCaptureLost();
+        }
+        return;
+    case WM_KEYUP:
+    case WM_CHAR:
+    case CM_MOUSELEAVE:
+        return;
+    case WM_TIMER:
+        if (OnTimer)
+            OnTimer(this);
+        return;
+    default:
+        TCustomControl::Dispatch(msg);
+        return;
+    }
 }
 
 TKivControl* TKivEditor::FocusedElement() const { return FControls ? FControls->Objects(FFocusedObject) : nullptr; }
@@ -196,7 +467,11 @@ void TKivEditor::Redraw() {
     canvas->Brush()->SetColor(FColors->FStandard);
     canvas->SetFont(Font());
     canvas->Rectangle(-10, -10, SatAdd(Width(), 10), SatAdd(Height(), 10));
+    if (FDesignHandler)
+        FDesignHandler->DesignPaintUnder(*canvas);
     FControls->PaintAll(canvas);
+    if (FDesignHandler)
+        FDesignHandler->DesignPaintOver(*canvas);
     Canvas()->Draw(0, 0, &bitmap);
 }
 
@@ -226,6 +501,10 @@ void TKivEditor::ObjectNotify(TObject*, int32_t index, uint8_t kind) {
 }
 
 void TKivEditor::Dispatch(TMessage& msg) {
+    if (FDesignHandler) {
+        DesignDispatch(msg);
+        return;
+    }
     switch (msg.Msg) {
     // Focus changes also go through the platform's handling: the form's active control and the
     // OnEnter and OnExit events ride on them.

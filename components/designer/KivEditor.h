@@ -12,6 +12,29 @@
 
 class TKivEditor;
 
+// What a designer in design mode hands to the program that lays out its elements
+// (TKivEditor::SetDesignHandler): presses, moves, releases and keys go here instead of to the
+// elements. Positions are the designer's client coordinates; `shift` holds ssShift, ssCtrl and
+// ssAlt as held at the moment, and ssLeft while the left button is down.
+class TKivDesignHandler {
+public:
+    virtual ~TKivDesignHandler() = default;
+    // The designer has taken the keyboard focus and captures the mouse until the release.
+    virtual void DesignMouseDown(int x, int y, TShiftState shift) = 0;
+    virtual void DesignMouseMove(int x, int y, TShiftState shift) = 0;
+    virtual void DesignMouseUp(int x, int y, TShiftState shift) = 0;
+    // The capture went elsewhere before the release (another window took it).
+    virtual void DesignCaptureLost() {}
+    // Every key-down, Tab, Escape and Return included.
+    virtual void DesignKeyDown(WORD key, TShiftState shift) = 0;
+    // The cursor over (x, y) while no button is held.
+    virtual int DesignCursor(int x, int y) { (void)x; (void)y; return crArrow; }
+    // Drawn into the repaint's bitmap: under the elements (after the background fill) and over
+    // them.
+    virtual void DesignPaintUnder(TCanvas& canvas) { (void)canvas; }
+    virtual void DesignPaintOver(TCanvas& canvas) { (void)canvas; }
+};
+
 // An element event: the designer as sender and the element's index.
 using TObjectClick = std::function<void(TObject* Sender, int32_t Objekt)>;
 
@@ -48,6 +71,17 @@ public:
     // Paints every element in list order onto `canvas`, each pointed at it for the call.
     void PaintAll(TCanvas* canvas);
 
+    // Takes `element` into the list at `index` (0 to Count()), wired as LoadObjects wires the
+    // elements it reads; the elements from `index` on move one place later. Raises EListError
+    // for an index outside 0 to Count() and EInvalidOperation for a null element.
+    TKivControl* Insert(int index, std::unique_ptr<TKivControl> element);
+    // Takes the element at `index` out of the list and gives it to the caller, unwired; the
+    // later elements move one place earlier. EListError when there is none there.
+    std::unique_ptr<TKivControl> Extract(int index);
+    // Moves the element at `from` to `to` (both 0 to Count() - 1): list order is painting order,
+    // hit-test order and Tab order at once. EListError for an index outside the list.
+    void Move(int from, int to);
+
     int Count() const { return static_cast<int>(FObjects.size()); }
     // The element at `index`, or nullptr when the list has none there.
     TKivControl* Objects(int index) const;
@@ -58,11 +92,30 @@ public:
 
 private:
     void Clear();
+    // Points the element at the designer's canvas slot and notification, with its index.
+    void Wire(TKivControl& element, int index);
+    void Renumber(int from, int to);
 };
 
 // The designer window. Keyboard input goes to the focused element, presses to the element under
-// the pointer; a 100 ms timer (started by Loaded, so only in designers read from a description)
-// drives auto-repeat. Every change repaints the whole designer through an off-screen bitmap.
+// the pointer; a 100 ms timer (started by Loaded, so only in designers read from a description,
+// or by StartTimer) drives auto-repeat. Every change repaints the whole designer through an
+// off-screen bitmap.
+//
+// A designer built in code:
+//
+//     auto* editor = new TKivEditor(form);
+//     editor->SetParent(form);
+//     editor->SetBounds(8, 8, 300, 200);
+//     editor->AddObject(TKivLabel::StaticClass(), 10, 12)->FText = "Name:";
+//     editor->AddObject(TKivEdit::StaticClass(), 80, 10, 150, 21);
+//     editor->AddObject(TKivButton::StaticClass(), 80, 40)->FText = "OK";
+//     editor->OnObjectClick = [](TObject*, int32_t index) { ... };
+//     editor->StartTimer();     // spin buttons repeat, OnTimer ticks
+//
+// With a design handler set (SetDesignHandler) the designer is in design mode: presses, moves,
+// releases and keys go to the handler, elements get no input and show no focus mark, and the
+// handler paints under and over them. Design mode is never stored in a form description.
 class TKivEditor : public TCustomControl {
     KIV_DECLARE_CLASS(TKivEditor)
 public:
@@ -87,6 +140,44 @@ public:
     // The variable holding the window canvas; every element's canvas slot refers to it.
     TCanvasSlot* CanvasSlot() { return &FCanvasSlot; }
 
+    // ---- The element API: the list built and changed in code ----
+    // Every change below repaints at once. The focused index follows the element it names; when
+    // that element is deleted no element is focused (FocusedObject() is -1) until FocusObject or
+    // Tab gives one the focus.
+
+    // A new element of `kind` (TKivControl or one of its five kinds) with the fields a person
+    // expects: enabled, its kind's default size (DefaultObjectSize) and caption (the kind's name
+    // without "TKiv": "Button", "Label", "CheckBox", "Edit", "Control"; a spin edit holds the
+    // value "0" between FMin 0 and FMax 100). Not wired to any designer. EInvalidOperation for a
+    // class that is no element kind.
+    static std::unique_ptr<TKivControl> NewObject(const TClassInfo& kind, int32_t left, int32_t top);
+    // The default width and height of a new element of `kind`.
+    static TPoint DefaultObjectSize(const TClassInfo& kind);
+    // Adds a new element of `kind` at the end of the list (on top, last in Tab order), at its
+    // default size or the size given. Answers the element, owned by the list.
+    TKivControl* AddObject(const TClassInfo& kind, int32_t left, int32_t top);
+    TKivControl* AddObject(const TClassInfo& kind, int32_t left, int32_t top, int32_t width, int32_t height);
+    // Inserts an element (made by NewObject, or by hand) at `index`, 0 to the element count.
+    TKivControl* InsertObject(int32_t index, std::unique_ptr<TKivControl> element);
+    // Deletes the element at `index` (EListError when there is none).
+    void DeleteObject(int32_t index);
+    // Moves the element at `from` to the place `to` in the list.
+    void MoveObject(int32_t from, int32_t to);
+    // Replaces every element with those of an element block (as LoadObjects; in design mode no
+    // focus mark shows), and the block the elements would be stored as.
+    void LoadObjectBlock(const std::vector<uint8_t>& block);
+    std::vector<uint8_t> SaveObjectBlock() const;
+    // Starts the 100 ms timer that Loaded starts for a designer read from a description.
+    void StartTimer();
+
+    // ---- Design mode ----
+    // Sets the handler that takes the input while designing (nullptr: run the elements again).
+    // Entering design mode hides the focus mark; leaving it marks the focused element again.
+    // The handler is not owned and must outlive the designer's use of it.
+    void SetDesignHandler(TKivDesignHandler* handler);
+    TKivDesignHandler* DesignHandler() const { return FDesignHandler; }
+    bool Designing() const { return FDesignHandler != nullptr; }
+
     TObjectClick OnObjectClick;
     TObjectClick OnObjectEnter;
     TNotifyEvent OnTimer;
@@ -99,6 +190,11 @@ private:
     std::unique_ptr<TKivEditorObjekte> FControls;
     std::unique_ptr<TKivColors> FColors;
     TCanvasSlot FCanvasSlot = nullptr;
+    TKivDesignHandler* FDesignHandler = nullptr;   // not owned
+    bool FDesignCapture = false;                  // a design press holds the capture
+
+    void HideFocusMarks();
+    void DesignDispatch(TMessage& msg);
 
     void WMSetFocus();
     void WMKillFocus();

@@ -29,6 +29,8 @@ enum class TTokenKind { End, Ident, Integer, String, Binary, Symbol };
 struct TToken {
     TTokenKind Kind = TTokenKind::End;
     int Line = 1;
+    size_t Begin = 0;        // byte offsets of the token in the text: its first byte, one past its last
+    size_t End = 0;
     std::string Text;        // identifier, string bytes, binary bytes or the symbol character
     bool Negative = false;   // integers: sign and magnitude
     uint64_t Magnitude = 0;
@@ -81,8 +83,11 @@ public:
     TToken Next() {
         Peek();
         FHasPeek = false;
+        FLastEnd = FPeek.End;
         return std::move(FPeek);
     }
+    // One past the last byte of the token Next gave last.
+    size_t LastEnd() const { return FLastEnd; }
 
 private:
     std::string_view FText;
@@ -90,6 +95,7 @@ private:
     int FLine = 1;
     TToken FPeek;
     bool FHasPeek = false;
+    size_t FLastEnd = 0;
 
     bool AtEnd() const { return FPos >= FText.size(); }
     char Cur() const { return FText[FPos]; }
@@ -111,8 +117,15 @@ private:
         SkipBlanks();
         TToken t;
         t.Line = FLine;
+        t.Begin = t.End = FPos;
         if (AtEnd())
             return t;
+        ScanToken(t);
+        t.End = FPos;
+        return t;
+    }
+
+    TToken& ScanToken(TToken& t) {
         char c = Cur();
         if (IsIdentStart(c)) {
             size_t start = FPos;
@@ -247,6 +260,7 @@ enum class TValueKind { Integer, Ident, String, Set, List, Binary };
 struct TValue {
     TValueKind Kind = TValueKind::Integer;
     int Line = 1;
+    size_t Begin = 0, End = 0;      // where the value lies in the text
     bool Negative = false;
     uint64_t Magnitude = 0;
     std::string Text;               // identifier, string bytes or binary bytes
@@ -255,12 +269,14 @@ struct TValue {
 
 struct TPropNode {
     int Line = 1;
+    size_t Begin = 0;               // the property name's first byte
     std::vector<std::string> Path;
     TValue Value;
 };
 
 struct TObjectNode {
     int Line = 1;
+    size_t Begin = 0, EndKeyword = 0; // the `object` keyword and the `end` keyword
     std::string Name;
     std::string ClassName;
     std::vector<TPropNode> Props;
@@ -321,6 +337,7 @@ private:
             throw EFormError(t.Line, "objects nested too deeply (more than " + IntToStr(kMaxDepth) + " levels)");
         TObjectNode node;
         node.Line = t.Line;
+        node.Begin = t.Begin;
         TToken first = FLexer.Next();
         if (first.Kind != TTokenKind::Ident)
             Expected(first, "a component name after object");
@@ -337,6 +354,7 @@ private:
         for (;;) {
             const TToken& p = FLexer.Peek();
             if (p.IsIdent("end")) {
+                node.EndKeyword = p.Begin;
                 FLexer.Next();
                 return node;
             }
@@ -356,6 +374,7 @@ private:
         TPropNode prop;
         TToken t = FLexer.Next();
         prop.Line = t.Line;
+        prop.Begin = t.Begin;
         prop.Path.push_back(t.Text);
         while (FLexer.Peek().IsSymbol('.')) {
             FLexer.Next();
@@ -368,6 +387,7 @@ private:
         if (!eq.IsSymbol('='))
             Expected(eq, "'=' after " + QuotedPath(prop.Path));
         prop.Value = ParseValue(QuotedPath(prop.Path));
+        prop.Value.End = FLexer.LastEnd();
         return prop;
     }
 
@@ -388,6 +408,7 @@ private:
         TToken t = FLexer.Next();
         TValue v;
         v.Line = t.Line;
+        v.Begin = t.Begin;
         switch (t.Kind) {
         case TTokenKind::Integer:
             v.Kind = TValueKind::Integer;
@@ -778,6 +799,34 @@ void ReadComponentRes(std::string_view text, TComponent* root) {
     TReader(root).Read(node);
 }
 
+namespace {
+
+TFormTextObject Outline(const TObjectNode& node) {
+    TFormTextObject out;
+    out.Name = node.Name;
+    out.ClassName = node.ClassName;
+    out.Line = node.Line;
+    out.Begin = node.Begin;
+    out.EndKeyword = node.EndKeyword;
+    for (const TPropNode& prop : node.Props) {
+        TFormTextProperty p;
+        for (const std::string& part : prop.Path)
+            p.Path += (p.Path.empty() ? "" : ".") + part;
+        p.Line = prop.Line;
+        p.Begin = prop.Begin;
+        p.ValueBegin = prop.Value.Begin;
+        p.ValueEnd = prop.Value.End;
+        out.Props.push_back(std::move(p));
+    }
+    for (const TObjectNode& child : node.Children)
+        out.Children.push_back(Outline(child));
+    return out;
+}
+
+}  // namespace
+
+TFormTextObject OutlineComponentRes(std::string_view text) { return Outline(TParser(text).ParseRoot()); }
+
 TComponent* ReadComponent(std::string_view text, TComponent* owner) {
     TObjectNode node = TParser(text).ParseRoot();
     const TClassInfo* info = FindClass(node.ClassName);
@@ -974,14 +1023,19 @@ private:
     }
 
     void WriteBinary(const std::string& name, const std::vector<uint8_t>& data, int level) {
-        FOut += Indent(level) + name + " = {";
-        for (size_t i = 0; i < data.size(); ++i) {
-            if (i % kBinaryLine == 0)
-                FOut += '\n' + Indent(level + 1);
-            FOut += IntToHex(data[i], 2);
-        }
-        FOut += "}\n";
+        FOut += Indent(level) + name + " = " + FormatBinaryValue(data, level + 1) + '\n';
     }
 };
+
+std::string FormatBinaryValue(const std::vector<uint8_t>& data, int level) {
+    std::string out = "{";
+    out.reserve(data.size() * 2 + data.size() / kBinaryLine * (2 + 2 * static_cast<size_t>(level)) + 8);
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i % kBinaryLine == 0)
+            out += '\n' + Indent(level);
+        out += IntToHex(data[i], 2);
+    }
+    return out + "}";
+}
 
 std::string WriteComponentRes(TComponent* root) { return TWriter(root).Write(); }

@@ -22,8 +22,10 @@
 // byte as #code, so what it writes is plain ASCII.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/classes/Object.h"
 
@@ -49,3 +51,28 @@ TComponent* ReadComponent(std::string_view text, TComponent* owner);
 // Writes `root` and its children (GetChildren, recursively, those owned by `root`) back as
 // text; events are written by the handler names the reader bound (BoundEventNames).
 std::string WriteComponentRes(TComponent* root);
+
+// Where the objects and properties of a description lie in its text, as byte offsets: for tools
+// that replace one value and keep every other byte of a file as it was.
+struct TFormTextProperty {
+    std::string Path;          // dotted, as written: "Controls.UnterKomponenten"
+    int Line = 1;
+    size_t Begin = 0;          // the first byte of the property's name
+    size_t ValueBegin = 0;     // the value's first byte and one past its last
+    size_t ValueEnd = 0;
+};
+struct TFormTextObject {
+    std::string Name;          // empty for an unnamed object
+    std::string ClassName;
+    int Line = 1;
+    size_t Begin = 0;          // the `object` keyword
+    size_t EndKeyword = 0;     // the `end` keyword that closes it
+    std::vector<TFormTextProperty> Props;
+    std::vector<TFormTextObject> Children;
+};
+// Parses a description's syntax (EFormError as the reader gives it) without creating anything.
+TFormTextObject OutlineComponentRes(std::string_view text);
+
+// A binary value as the writer writes it: "{", then lines of 32 bytes as hex digits, each on a
+// line of its own indented by `level` steps of two blanks, then "}".
+std::string FormatBinaryValue(const std::vector<uint8_t>& data, int level);
