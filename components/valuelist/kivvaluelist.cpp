@@ -409,9 +409,7 @@ void TKivValueList::ButtonClick(TObject* Sender) {
         FPopup->Show();
         FPopup->SetWidth(std::max(0, ClientWidth() - FSplit - 2));
         FListBox->SetCtl3D(false);
-        const TPoint p = ClientToScreen(Point(FEdit->Left() + 2, FEdit->Top() + FEdit->Height() + 2));
-        FPopup->SetLeft(p.X - 1);
-        FPopup->SetTop(p.Y);
+        PlacePopup();
         FListBox->SetEnabled(true);
         FListBox->SetFocus();
         return;
@@ -420,6 +418,25 @@ void TKivValueList::ButtonClick(TObject* Sender) {
     AnsiString newValue = FEdit->Text();
     OnObjectComplexEdit(this, FCurrent, newValue);
     FEdit->SetText(newValue);
+}
+
+// Below the editor, from its left edge; above the row when the screen has no room below and more
+// above, as drop-down lists open; then moved as little as it takes to lie within the screen.
+void TKivValueList::PlacePopup() {
+    const TPoint below = ClientToScreen(Point(FEdit->Left() + 2, FEdit->Top() + FEdit->Height() + 2));
+    int64_t left = static_cast<int64_t>(below.X) - 1;
+    int64_t top = below.Y;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (screenWidth > 0 && screenHeight > 0) {
+        const int64_t width = FPopup->Width(), height = FPopup->Height();
+        // The row's top line is the editor's top less one; a list above it ends just before that line.
+        const int64_t above = static_cast<int64_t>(ClientToScreen(Point(0, FEdit->Top() - 1)).Y) - height;
+        if (top + height > screenHeight && screenHeight - top < above + height) top = above;
+        top = std::clamp<int64_t>(top, 0, std::max<int64_t>(0, screenHeight - height));
+        left = std::clamp<int64_t>(left, 0, std::max<int64_t>(0, screenWidth - width));
+    }
+    FPopup->SetLeft(ClampToInt32(left));
+    FPopup->SetTop(ClampToInt32(top));
 }
 
 void TKivValueList::PickFromList() {

@@ -97,6 +97,7 @@ private:
     void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void ListKeyPress(TObject* Sender, char& Key);
     void PopupDeactivate(TObject* Sender);
+    void PlacePopup();
     void PickFromList();
     friend class TKivValuePopup;
     void PopupGone();

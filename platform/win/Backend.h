@@ -23,6 +23,8 @@ public:
     virtual std::string GetClipboardText() = 0;
     virtual bool HasClipboardText() = 0;
     virtual uint32_t NowMs() = 0;
+    // The size of the (primary) screen in pixels, its top-left at 0, 0; 0 x 0 when unknown.
+    virtual TSize ScreenSize() { return {}; }
     // Feeds pending input through WinInput; waits up to timeoutMs for some when none is pending
     // (0: do not wait). Returns false when the backend was asked to quit.
     virtual bool PumpInput(int timeoutMs) = 0;

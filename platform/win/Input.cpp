@@ -195,6 +195,15 @@ BOOL GetCursorPos(TPoint* p) {
     return TRUE;
 }
 
+int GetSystemMetrics(int index) {
+    const TSize screen = Backend() ? Backend()->ScreenSize() : TSize{};
+    switch (index) {
+    case SM_CXSCREEN: return std::max(screen.cx, 0);
+    case SM_CYSCREEN: return std::max(screen.cy, 0);
+    default: return 0;
+    }
+}
+
 namespace WinInput {
 void KeyDown(int vk, bool repeat) {
     TWinState& s = Win();

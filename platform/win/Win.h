@@ -157,4 +157,9 @@ int SetCursor(int cursorCode);
 int GetCursorCode();
 BOOL GetCursorPos(TPoint* p);
 
+// System metrics: the screen's width and height in pixels (0 when the backend cannot tell).
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+int GetSystemMetrics(int index);
+
 // Message beep and the like are not provided.

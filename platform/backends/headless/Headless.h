@@ -27,6 +27,9 @@ public:
     bool HasClipboardText() override { return FHasClipboard; }
     void ClearClipboard() { FClipboard.clear(); FHasClipboard = false; }
     uint32_t NowMs() override { return FNow; }
+    // A screen of 1024 x 768 unless a test sets another.
+    TSize ScreenSize() override { return FScreen; }
+    void SetScreenSize(int width, int height) { FScreen = {width, height}; }
     bool PumpInput(int) override { return true; }
 
     int ShownCursor() const { return FCursor; }
@@ -36,6 +39,7 @@ public:
 private:
     uint32_t FNow = 0;
     int FCursor = -2;
+    TSize FScreen{1024, 768};
     std::string FClipboard;
     bool FHasClipboard = false;
 };

@@ -191,6 +191,12 @@ public:
         SDL_SetWindowAlwaysOnTop(win, IsTopmost(top) ? SDL_TRUE : SDL_FALSE);
     }
 
+    TSize ScreenSize() override {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(0, &r) != 0) return {};
+        return {r.w, r.h};
+    }
+
     void NativeActivate(HWND top) override {
         SDL_Window* win = Find(top);
         if (!win || !(SDL_GetWindowFlags(win) & SDL_WINDOW_SHOWN)) return;
