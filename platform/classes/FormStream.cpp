@@ -1023,16 +1023,16 @@ private:
     }
 
     void WriteBinary(const std::string& name, const std::vector<uint8_t>& data, int level) {
-        FOut += Indent(level) + name + " = " + FormatBinaryValue(data, level + 1) + '\n';
+        FOut += Indent(level) + name + " = " + FormatBinaryValue(data, Indent(level + 1)) + '\n';
     }
 };
 
-std::string FormatBinaryValue(const std::vector<uint8_t>& data, int level) {
+std::string FormatBinaryValue(const std::vector<uint8_t>& data, const std::string& indent, const std::string& lineEnd) {
     std::string out = "{";
-    out.reserve(data.size() * 2 + data.size() / kBinaryLine * (2 + 2 * static_cast<size_t>(level)) + 8);
+    out.reserve(data.size() * 2 + (data.size() / kBinaryLine + 1) * (indent.size() + lineEnd.size()) + 2);
     for (size_t i = 0; i < data.size(); ++i) {
         if (i % kBinaryLine == 0)
-            out += '\n' + Indent(level);
+            out += lineEnd + indent;
         out += IntToHex(data[i], 2);
     }
     return out + "}";

@@ -73,6 +73,7 @@ struct TFormTextObject {
 // Parses a description's syntax (EFormError as the reader gives it) without creating anything.
 TFormTextObject OutlineComponentRes(std::string_view text);
 
-// A binary value as the writer writes it: "{", then lines of 32 bytes as hex digits, each on a
-// line of its own indented by `level` steps of two blanks, then "}".
-std::string FormatBinaryValue(const std::vector<uint8_t>& data, int level);
+// A binary value as the writer writes it: "{", then 32 bytes a line as hex digits, each line
+// begun with `lineEnd` and `indent`, then "}".
+std::string FormatBinaryValue(const std::vector<uint8_t>& data, const std::string& indent,
+                              const std::string& lineEnd = "\n");

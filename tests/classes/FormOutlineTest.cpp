@@ -45,12 +45,13 @@ TEST(FormOutline, GivesTheOffsetsOfObjectsPropertiesAndValues) {
 }
 
 TEST(FormOutline, BinaryValuesAreLaidOutAsTheWriterWritesThem) {
-    EXPECT_EQ(FormatBinaryValue({}, 2), "{}");
-    EXPECT_EQ(FormatBinaryValue({0x01, 0xAB}, 1), "{\n  01AB}");
+    EXPECT_EQ(FormatBinaryValue({}, "    "), "{}");
+    EXPECT_EQ(FormatBinaryValue({0x01, 0xAB}, "  "), "{\n  01AB}");
+    EXPECT_EQ(FormatBinaryValue({0x01, 0xAB}, "\t", "\r\n"), "{\r\n\t01AB}");
     std::string line;
     for (int i = 0; i < 32; ++i)
         line += "5A";
-    EXPECT_EQ(FormatBinaryValue(std::vector<uint8_t>(33, 0x5A), 3), "{\n      " + line + "\n      5A}");
+    EXPECT_EQ(FormatBinaryValue(std::vector<uint8_t>(33, 0x5A), "      "), "{\n      " + line + "\n      5A}");
 }
 
 }  // namespace
