@@ -1,6 +1,9 @@
 // The application clipboard over the backend's system clipboard (in-process when none runs).
 #include "platform/controls/Clipboard.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/win/Backend.h"
 #include "platform/win/Messages.h"
 
@@ -19,14 +22,23 @@ TLocalClipboard& Local() {
 }  // namespace
 
 AnsiString TClipboard::AsText() {
-    if (IBackend* backend = GetBackend())
-        return backend->HasClipboardText() ? backend->GetClipboardText() : AnsiString();
-    return Local().Text;
+    AnsiString text;
+    if (IBackend* backend = GetBackend()) {
+        TClipboardText read = backend->ReadClipboardText();
+        if (!read.Error.empty()) throw EClipboardException(read.Error);
+        text = std::move(read.Text);
+    } else {
+        text = Local().Text;
+    }
+    // A text here ends at a NUL; dropping them keeps what another program sent after one.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
 }
 
 void TClipboard::SetAsText(const AnsiString& text) {
     if (IBackend* backend = GetBackend()) {
-        backend->SetClipboardText(text);
+        const std::string error = backend->PutClipboardText(text);
+        if (!error.empty()) throw EClipboardException(error);
         return;
     }
     Local().Text = text;
@@ -39,7 +51,7 @@ bool TClipboard::HasFormat(uint32_t format) {
     if (format != CF_TEXT)
         return false;
     if (IBackend* backend = GetBackend())
-        return backend->HasClipboardText();
+        return backend->ClipboardHasText();
     return Local().Has;
 }
 

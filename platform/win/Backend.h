@@ -2,10 +2,21 @@
 // cursor shape, clipboard text, the clock and the input pump.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/win/Win.h"
+
+// The largest clipboard text a paste reads: 256 MiB as its owner sends them (UTF-8 on X11).
+constexpr size_t MaxClipboardText = size_t{256} << 20;
+
+// What reading the system clipboard gave.
+struct TClipboardText {
+    bool Present = false;   // a text is offered
+    std::string Text;       // Windows-1252; empty when Error is set
+    std::string Error;      // not empty: the offered text could not be read, and why
+};
 
 class IBackend {
 public:
@@ -18,10 +29,15 @@ public:
     // The top-level window's surface changed inside `dirty` (surface coordinates).
     virtual void Present(HWND topLevel, const TRect& dirty) = 0;
     virtual void SetCursorShape(int cursorCode) = 0;
-    // Clipboard text in Windows-1252 (the backend converts at its edge).
-    virtual void SetClipboardText(const std::string& text) = 0;
-    virtual std::string GetClipboardText() = 0;
-    virtual bool HasClipboardText() = 0;
+    // The system clipboard's plain text, in Windows-1252 (the backend converts at its edge).
+    // Puts a text there: the empty string when it took it, else why not (nothing changed then).
+    virtual std::string PutClipboardText(const std::string& text) = 0;
+    // Whether a text is offered; transfers no text.
+    virtual bool ClipboardHasText() = 0;
+    // Reads the text, at most MaxClipboardText bytes as its owner sends them; the read stops,
+    // with the reason, past that size, when the owner makes no progress for about 2 seconds, or
+    // when the person cancels it. The windows keep their pictures while it waits.
+    virtual TClipboardText ReadClipboardText() = 0;
     virtual uint32_t NowMs() = 0;
     // The size of the (primary) screen in pixels, its top-left at 0, 0; 0 x 0 when unknown.
     virtual TSize ScreenSize() { return {}; }

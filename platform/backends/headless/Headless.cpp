@@ -72,6 +72,18 @@ THeadlessBackend::~THeadlessBackend() {
     if (GetBackend() == this) SetBackend(nullptr);
 }
 
+std::string THeadlessBackend::PutClipboardText(const std::string& text) {
+    if (!FClipboardFault.empty()) return FClipboardFault;
+    SetClipboardText(text);
+    return {};
+}
+
+TClipboardText THeadlessBackend::ReadClipboardText() {
+    if (!FHasClipboard) return {};
+    if (!FClipboardFault.empty()) return {true, {}, FClipboardFault};
+    return {true, FClipboard, {}};
+}
+
 void THeadlessBackend::Advance(uint32_t ms) {
     uint32_t end = FNow + ms;
     DispatchPendingMessages();

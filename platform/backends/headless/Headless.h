@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/win/Backend.h"
 
@@ -22,10 +23,9 @@ public:
     void NativeActivate(HWND) override {}
     void Present(HWND, const TRect&) override {}
     void SetCursorShape(int code) override { FCursor = code; }
-    void SetClipboardText(const std::string& text) override { FClipboard = text; FHasClipboard = true; }
-    std::string GetClipboardText() override { return FClipboard; }
-    bool HasClipboardText() override { return FHasClipboard; }
-    void ClearClipboard() { FClipboard.clear(); FHasClipboard = false; }
+    std::string PutClipboardText(const std::string& text) override;
+    bool ClipboardHasText() override { return FHasClipboard; }
+    TClipboardText ReadClipboardText() override;
     uint32_t NowMs() override { return FNow; }
     // A screen of 1024 x 768 unless a test sets another.
     TSize ScreenSize() override { return FScreen; }
@@ -33,6 +33,14 @@ public:
     bool PumpInput(int) override { return true; }
 
     int ShownCursor() const { return FCursor; }
+    // The desktop's clipboard as another program sees it.
+    void SetClipboardText(const std::string& text) { FClipboard = text; FHasClipboard = true; }
+    std::string GetClipboardText() const { return FClipboard; }
+    bool HasClipboardText() const { return FHasClipboard; }
+    void ClearClipboard() { FClipboard.clear(); FHasClipboard = false; }
+    // Until called again with an empty reason, putting a text fails with `reason` and reading an
+    // offered text fails with it too; the clipboard keeps what it holds.
+    void FailClipboard(std::string reason) { FClipboardFault = std::move(reason); }
     // Moves the virtual clock on, delivering every timer tick and caret blink that falls due.
     void Advance(uint32_t ms);
 
@@ -42,6 +50,7 @@ private:
     TSize FScreen{1024, 768};
     std::string FClipboard;
     bool FHasClipboard = false;
+    std::string FClipboardFault;
 };
 
 // Drives input as a person gives it. Positions are client coordinates of `target`, or screen

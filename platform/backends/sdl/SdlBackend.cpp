@@ -5,7 +5,8 @@
 // pop-ups), presentation through the window surface, keys to virtual-key codes (letters and
 // digits from keycodes, punctuation from scancodes), AltGr as Ctrl+Alt, text input to WM_CHAR
 // bytes, control characters from key-downs, mouse, wheel, activation, close, expose, moves, the
-// clipboard (read through Xlib where SDL runs on X11, so that texts sent incrementally arrive),
+// clipboard (through Xlib's selection protocol where SDL runs on X11, at any size both ways, a
+// paste bounded in size and time with the windows presented meanwhile),
 // system cursors, the wait for input bounded by the next timer.
 #include "platform/backends/sdl/SdlBackend.h"
 
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -245,43 +248,66 @@ public:
         if (it->second) SDL_SetCursor(it->second);
     }
 
-    // SDL owns the selection and serves it, in one piece or incrementally, at any size.
-    void SetClipboardText(const std::string& text) override {
-        SDL_SetClipboardText(Cp1252ToUtf8(text).c_str());
-        FOwnText = text;
-        FOwnOwner = FX11 ? FX11->Owner() : 0;
+    // On X11 the clipboard is ours to serve (SDL 2.26 writes a selection in one request, and a
+    // text past the server's request limit was an X error that ended the program); elsewhere SDL's.
+    std::string PutClipboardText(const std::string& text) override {
+        if (FX11) {
+            std::string error;
+            return FX11->Own(text, error) ? std::string() : error;
+        }
+        if (SDL_SetClipboardText(Cp1252ToUtf8(text).c_str()) != 0)
+            return std::string("The clipboard did not take the text: ") + SDL_GetError();
+        return {};
     }
 
-    std::string GetClipboardText() override {
+    bool ClipboardHasText() override {
+        if (FX11) return FX11->Owns() ? !FX11->OwnText().empty() : FX11->OffersText();
+        return SDL_HasClipboardText() == SDL_TRUE;
+    }
+
+    TClipboardText ReadClipboardText() override {
         if (FX11) {
-            const unsigned long owner = FX11->Owner();
-            if (owner == 0) return {};
-            // Our own selection is served by SDL's event loop, which waits while we read: take it as set.
-            if (owner == FOwnOwner) return FOwnText;
-            std::optional<std::string> utf8 = FX11->ReadText();
-            return utf8 ? Utf8ToCp1252(*utf8) : std::string();
+            if (FX11->Owns()) return {true, FX11->OwnText(), {}};
+            FPasteCancelled = false;
+            TX11Clipboard::TRead read = FX11->ReadText(MaxClipboardText, [this] { return KeepAliveDuringPaste(); });
+            switch (read.Outcome) {
+            case TX11Clipboard::TRead::Text: return {true, Utf8ToCp1252(read.Utf8), {}};
+            case TX11Clipboard::TRead::Failed: return {true, {}, read.Error};
+            default: return {};
+            }
         }
         char* utf8 = SDL_GetClipboardText();
         if (!utf8) return {};
-        std::string text = Utf8ToCp1252(utf8);
+        TClipboardText read{*utf8 != 0, {}, {}};
+        const std::string_view bytes(utf8);
+        if (bytes.size() > MaxClipboardText)
+            read.Error = "The clipboard text is larger than " + std::to_string(MaxClipboardText >> 20) +
+                         " MiB: nothing was pasted.";
+        else
+            read.Text = Utf8ToCp1252(bytes);
         SDL_free(utf8);
-        return text;
+        return read;
     }
 
-    bool HasClipboardText() override {
-        if (FX11) {
-            const unsigned long owner = FX11->Owner();
-            if (owner == 0) return false;
-            return owner == FOwnOwner ? !FOwnText.empty() : FX11->OffersText();
-        }
-        return SDL_HasClipboardText() == SDL_TRUE;
-    }
     uint32_t NowMs() override { return SDL_GetTicks(); }
 
     bool PumpInput(int timeoutMs) override {
         SDL_Event e;
-        bool got = timeoutMs < 0 ? SDL_WaitEvent(&e) != 0
-                                 : timeoutMs == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeoutMs) != 0;
+        bool got = false;
+        if (FX11) {
+            // The clipboard's connection is waited on beside SDL's, so that requests for our
+            // text are answered while the program is idle.
+            FX11->NewPaste();
+            FX11->Serve();
+            got = SDL_PollEvent(&e) != 0;
+            if (!got && timeoutMs != 0) {
+                FX11->WaitForInput(timeoutMs);
+                got = SDL_PollEvent(&e) != 0;
+            }
+        } else {
+            got = timeoutMs < 0 ? SDL_WaitEvent(&e) != 0
+                                : timeoutMs == 0 ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, timeoutMs) != 0;
+        }
         while (got) {
             Handle(e);
             got = SDL_PollEvent(&e) != 0;
@@ -298,8 +324,8 @@ private:
     bool FAltGrCtrl = false;   // VK_CONTROL held on behalf of AltGr
     bool FQuit = false;
     std::unique_ptr<TX11Clipboard> FX11;   // with the first window, when SDL runs on X11
-    std::string FOwnText;                  // the last text we put on the clipboard
-    unsigned long FOwnOwner = 0;           // the X window that owned the selection after that
+    bool FPasteCancelled = false;          // Escape or a close request during a paste
+    std::vector<HWND> FExposed;            // windows to present again during a paste
 
     SDL_Window* Find(HWND top) {
         auto it = FWindows.find(top);
@@ -326,6 +352,32 @@ private:
         case crHandPoint: return SDL_SYSTEM_CURSOR_HAND;
         default: return SDL_SYSTEM_CURSOR_ARROW;
         }
+    }
+
+    // While a paste waits for another program: the windows show their pictures when uncovered,
+    // Escape cancels the paste, a close request cancels it and waits its turn; every other event
+    // stays queued, in order, for after the paste.
+    bool KeepAliveDuringPaste() {
+        SDL_PumpEvents();
+        FExposed.clear();
+        SDL_FilterEvents(
+            [](void* self, SDL_Event* e) -> int {
+                auto& backend = *static_cast<TSdlBackend*>(self);
+                if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    if (HWND top = backend.FromId(e->window.windowID)) backend.FExposed.push_back(top);
+                    return 0;
+                }
+                if (e->type == SDL_KEYDOWN && e->key.keysym.sym == SDLK_ESCAPE) {
+                    backend.FPasteCancelled = true;
+                    return 0;
+                }
+                if (e->type == SDL_QUIT || (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_CLOSE))
+                    backend.FPasteCancelled = true;
+                return 1;
+            },
+            this);
+        for (HWND top : FExposed) PresentAllOf(top);
+        return !FPasteCancelled;
     }
 
     void PresentAllOf(HWND top) {

@@ -1,0 +1,155 @@
+// A misbehaving X clipboard owner for the end-to-end tests: it takes CLIPBOARD and answers
+// requests for text in one of several wrong ways, or covers part of the screen for a moment.
+//
+//   clipboard_owner silent            owns the clipboard and never answers
+//   clipboard_owner endless           answers by INCR, announces 1 MiB and sends chunks for ever
+//   clipboard_owner stalled           answers by INCR, sends three chunks, then nothing more
+//   clipboard_owner huge              answers by INCR and announces 300 MiB, which it would send
+//   clipboard_owner wrongtype         lists UTF8_STRING but answers with an image/png property
+//   clipboard_owner slow SECONDS      answers by INCR, one small chunk a second, then ends
+//   clipboard_owner cover X Y W H MS  maps a black window over a screen rectangle for MS ms
+//
+// It prints "owning" once it owns the clipboard and leaves when it loses it. Test tool only.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct TTransfer {
+    Window Requestor = 0;
+    Atom Property = 0;
+    long Sent = 0;     // chunks
+    bool Ended = false;
+};
+
+Display* gDpy;
+Atom gClipboard, gTargets, gUtf8, gIncr, gPng;
+std::string gMode;
+long gSlowSeconds = 0;
+std::vector<char> gChunk(1 << 20, 'x');
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+void Reply(const XSelectionRequestEvent& r, Atom property) {
+    XEvent e{};
+    e.xselection.type = SelectionNotify;
+    e.xselection.requestor = r.requestor;
+    e.xselection.selection = r.selection;
+    e.xselection.target = r.target;
+    e.xselection.property = property;
+    e.xselection.time = r.time;
+    XSendEvent(gDpy, r.requestor, False, NoEventMask, &e);
+}
+
+void PutChunk(TTransfer& t, const char* data, int size) {
+    XChangeProperty(gDpy, t.Requestor, t.Property, gUtf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data), size);
+    ++t.Sent;
+}
+
+// The next chunk, after the requestor deleted the last one (a stalled owner sends none).
+void Next(TTransfer& t) {
+    if (t.Ended) return;
+    if (gMode == "endless" || gMode == "huge") {
+        PutChunk(t, gChunk.data(), static_cast<int>(gChunk.size()));
+        if (gMode == "huge" && t.Sent > 300) { PutChunk(t, nullptr, 0); t.Ended = true; }
+    } else if (gMode == "stalled") {
+        if (t.Sent < 3) PutChunk(t, gChunk.data(), 4096);
+    } else if (gMode == "slow") {
+        if (t.Sent < gSlowSeconds) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            PutChunk(t, gChunk.data(), 1000);
+        } else {
+            PutChunk(t, nullptr, 0);
+            t.Ended = true;
+        }
+    }
+}
+
+int Cover(int x, int y, int w, int h, int ms) {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = BlackPixel(gDpy, DefaultScreen(gDpy));
+    Window win = XCreateWindow(gDpy, DefaultRootWindow(gDpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                               0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(gDpy, win);
+    XSync(gDpy, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    XDestroyWindow(gDpy, win);
+    XSync(gDpy, False);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: clipboard_owner silent|endless|stalled|huge|wrongtype|slow N|cover X Y W H MS\n");
+        return 2;
+    }
+    gMode = argv[1];
+    gDpy = XOpenDisplay(nullptr);
+    if (!gDpy) {
+        std::fprintf(stderr, "clipboard_owner: no display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreErrors);
+    if (gMode == "cover" && argc == 7)
+        return Cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    if (gMode == "slow") gSlowSeconds = argc > 2 ? std::atol(argv[2]) : 5;
+
+    gClipboard = XInternAtom(gDpy, "CLIPBOARD", False);
+    gTargets = XInternAtom(gDpy, "TARGETS", False);
+    gUtf8 = XInternAtom(gDpy, "UTF8_STRING", False);
+    gIncr = XInternAtom(gDpy, "INCR", False);
+    gPng = XInternAtom(gDpy, "image/png", False);
+    Window win = XCreateSimpleWindow(gDpy, DefaultRootWindow(gDpy), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(gDpy, gClipboard, win, CurrentTime);
+    if (XGetSelectionOwner(gDpy, gClipboard) != win) {
+        std::fprintf(stderr, "clipboard_owner: cannot own the clipboard\n");
+        return 1;
+    }
+    std::printf("owning\n");
+    std::fflush(stdout);
+
+    std::vector<TTransfer> transfers;
+    for (;;) {
+        XEvent e;
+        XNextEvent(gDpy, &e);
+        if (e.type == SelectionClear) return 0;
+        if (e.type == SelectionRequest) {
+            const XSelectionRequestEvent& r = e.xselectionrequest;
+            if (gMode == "silent") continue;
+            if (r.target == gTargets) {
+                const long atoms[] = {static_cast<long>(gTargets), static_cast<long>(gUtf8)};
+                XChangeProperty(gDpy, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(atoms), 2);
+                Reply(r, r.property);
+            } else if (r.target != gUtf8 && r.target != XA_STRING) {
+                Reply(r, None);
+            } else if (gMode == "wrongtype") {
+                static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+                XChangeProperty(gDpy, r.requestor, r.property, gPng, 8, PropModeReplace, png, sizeof png);
+                Reply(r, r.property);
+            } else {
+                XSelectInput(gDpy, r.requestor, PropertyChangeMask);
+                const long announced = gMode == "huge" ? 300L << 20 : gMode == "endless" ? 1L << 20 : 4096;
+                XChangeProperty(gDpy, r.requestor, r.property, gIncr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&announced), 1);
+                transfers.push_back({r.requestor, r.property, 0, false});
+                Reply(r, r.property);
+            }
+        } else if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete) {
+            for (TTransfer& t : transfers)
+                if (t.Requestor == e.xproperty.window && t.Property == e.xproperty.atom) Next(t);
+        }
+        XFlush(gDpy);
+    }
+}
