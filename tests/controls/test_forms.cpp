@@ -307,6 +307,31 @@ TEST_F(FormsTest, ClipboardTextRoundTrip) {
     EXPECT_FALSE(clip->HasFormat(2));
 }
 
+TEST_F(FormsTest, ClipboardFailuresRaiseTheReasonAndChangeNothing) {
+    TClipboard* clip = Clipboard();
+    Backend.SetClipboardText("kept");
+    Backend.FailClipboard("the desktop said no");
+    try {
+        clip->SetAsText("new");
+        ADD_FAILURE() << "a copy the clipboard refused did not raise";
+    } catch (const EClipboardException& e) {
+        EXPECT_STREQ(e.what(), "the desktop said no");
+    }
+    EXPECT_EQ(Backend.GetClipboardText(), "kept");
+    EXPECT_TRUE(clip->HasFormat(CF_TEXT)) << "a text is offered, only reading it fails";
+    EXPECT_THROW(clip->AsText(), EClipboardException);
+    Backend.FailClipboard("");
+    EXPECT_EQ(clip->AsText(), "kept");
+}
+
+TEST_F(FormsTest, APastedTextLosesItsNulBytesAndKeepsWhatFollowsThem) {
+    Backend.SetClipboardText(std::string("\0one\0\0two\r\n\0", 12));
+    EXPECT_EQ(Clipboard()->AsText(), "onetwo\r\n");
+    Backend.SetClipboardText(std::string(3, '\0'));
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_EQ(Clipboard()->AsText(), "");
+}
+
 TEST_F(FormsTest, KeyDataToShiftStateTakesShiftAndCtrlFromTheKeysAndAltFromBit29) {
     struct Case {
         std::vector<int> Held;

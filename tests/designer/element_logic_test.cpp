@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "components/designer/kivcontrols.h"
+#include "platform/controls/Clipboard.h"
 #include "tests/support/HeadlessFixture.h"
 
 namespace {
@@ -217,6 +218,20 @@ TEST_F(EditScrollTest, PasteIsNotFilteredAndCopyTakesTheWholeText) {
     EXPECT_EQ(Backend.GetClipboardText(), "whole");
     EXPECT_EQ(edit.FText, "");
     EXPECT_EQ(edit.FCaret, 2);                  // brought back only by the next key-down
+}
+
+TEST_F(EditScrollTest, AFailingClipboardLeavesTheTextAsItWas) {
+    TKivEdit edit;
+    edit.FText = "whole";
+    edit.FCaret = 2;
+    Backend.SetClipboardText("ab");
+    Backend.FailClipboard("no clipboard today");
+    EXPECT_THROW(edit.CutToClipboard(), EClipboardException);
+    EXPECT_THROW(edit.PasteFromClipboard(), EClipboardException);
+    Backend.FailClipboard("");
+    EXPECT_EQ(edit.FText, "whole");
+    EXPECT_EQ(edit.FCaret, 2);
+    EXPECT_EQ(Backend.GetClipboardText(), "ab");
 }
 
 }  // namespace

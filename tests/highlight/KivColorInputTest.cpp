@@ -242,6 +242,33 @@ TEST_F(KivColorTest, Clipboard) {
     EXPECT_EQ(Text(), "abc|dec|c|dd");
 }
 
+// A clipboard that does not take or give a text: every clipboard key reports why to its caller
+// and leaves the text, the selection and the caret as they were; a cut removes nothing.
+TEST_F(KivColorTest, AFailingClipboardChangesNothing) {
+    const std::pair<int, unsigned> keys[] = {
+        {'X', ssCtrl}, {VK_DELETE, ssShift}, {'C', ssCtrl}, {'V', ssCtrl}, {VK_INSERT, ssShift}};
+    for (auto [key, shift] : keys) {
+        SetLines({"abc", "de"});
+        ClickCaret(1, 0);
+        PressKeys({VK_RIGHT, VK_RIGHT, VK_RIGHT}, ssShift);   // "bc" and the line break
+        Backend.SetClipboardText("board");
+        Backend.FailClipboard("no clipboard today");
+        std::string reason;
+        try {
+            TestInput::PressKey(key, shift);
+        } catch (const EClipboardException& e) {
+            reason = e.what();
+        }
+        Backend.FailClipboard("");
+        for (int held : {static_cast<int>(key), static_cast<int>(VK_CONTROL), static_cast<int>(VK_SHIFT)}) TestInput::KeyUp(held);
+        EXPECT_EQ(reason, "no clipboard today") << key;
+        EXPECT_EQ(Text(), "abc|de") << key;
+        EXPECT_EQ(std::make_pair(Kiv->SelStart(), Kiv->SelLength()), std::make_pair(1, 4)) << key;
+        EXPECT_EQ(Point(Kiv->CaretCol(), Kiv->CaretLine()), Point(0, 1)) << key;
+        EXPECT_EQ(Backend.GetClipboardText(), "board") << key;
+    }
+}
+
 TEST_F(KivColorTest, TypedCharacters) {
     SetLines({"abc", "de"});
     ClickCaret(1, 0);

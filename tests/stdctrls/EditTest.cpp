@@ -1,6 +1,7 @@
 // The single-line edit as a person uses it, and as the value list drives it.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/controls/Clipboard.h"
@@ -110,6 +111,23 @@ TEST_F(EditTest, ClipboardKeys) {
     Clipboard()->SetAsText("first\r\nsecond");
     TestInput::PressKey('V', ssCtrl);
     EXPECT_EQ(Edit->Text(), "first");
+}
+
+TEST_F(EditTest, AFailingClipboardChangesNothing) {
+    Focus();
+    for (auto [key, shift] : {std::pair<int, unsigned>{'X', ssCtrl}, {VK_DELETE, ssShift}, {'V', ssCtrl}}) {
+        Edit->SetText("Hello world");
+        Edit->SetSelStart(6);
+        Edit->SetSelLength(5);
+        Clipboard()->SetAsText("board");
+        Backend.FailClipboard("no clipboard today");
+        EXPECT_THROW(TestInput::PressKey(key, shift), EClipboardException) << key;
+        Backend.FailClipboard("");
+        for (int held : {static_cast<int>(key), static_cast<int>(VK_CONTROL), static_cast<int>(VK_SHIFT)}) TestInput::KeyUp(held);
+        EXPECT_EQ(Edit->Text(), "Hello world") << key;
+        EXPECT_EQ(Edit->SelText(), "world") << key;
+        EXPECT_EQ(Clipboard()->AsText(), "board") << key;
+    }
 }
 
 TEST_F(EditTest, ShiftSelectionHomeEndAndMaxLength) {
