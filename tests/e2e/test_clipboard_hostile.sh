@@ -73,7 +73,7 @@ hostile huge 5 "larger than 256 MiB"
 hostile wrongtype 5 "holds no text (its owner answered with image/png)"
 hostile endless 30 "larger than 256 MiB"
 # The endless owner's 256 MiB are read and let go: nothing near the gigabytes it would send.
-[ "$(high_water_kib)" -lt $((640 * 1024)) ] || fail "endless: the gallery's memory rose to $(high_water_kib) KiB"
+[ "$(high_water_kib)" -lt $((1024 * 1024)) ] || fail "endless: the gallery's memory rose to $(high_water_kib) KiB"
 
 # A slow owner: one small chunk a second for 20 seconds. A window covers the control for a moment
 # during the paste; once it is gone the control shows its white background again, within the

@@ -119,6 +119,7 @@ struct TX11Clipboard::TImpl {
     // The paste under way: its deadline, whether it has passed, what TARGETS said.
     bool DeadlineSet = false, TimedOut = false;
     TClock::time_point Deadline;
+    TClock::time_point LastKeepAlive;   // across the waits of a paste, however short each is
     int Offers = -1;
 
     TImpl(Display* own, Display* sdl) : Dpy(own), SdlDpy(sdl) {
@@ -302,21 +303,22 @@ struct TX11Clipboard::TImpl {
     bool WaitFor(M match, XEvent& out, TClock::time_point deadline, const std::function<bool()>* keepAlive,
                  bool* cancelled) {
         XFlush(Dpy);
-        auto lastKeepAlive = TClock::now();
         for (;;) {
-            while (XPending(Dpy) > 0) {
-                XNextEvent(Dpy, &out);
-                if (match(out)) return true;
-                Dispatch(out);
-            }
-            const auto now = TClock::now();
-            if (keepAlive && now - lastKeepAlive >= kKeepAliveEvery) {
-                lastKeepAlive = now;
+            // First, so that a transfer whose chunks follow each other at once keeps it too.
+            auto now = TClock::now();
+            if (keepAlive && now - LastKeepAlive >= kKeepAliveEvery) {
+                LastKeepAlive = now;
                 if (!(*keepAlive)()) {
                     *cancelled = true;
                     return false;
                 }
             }
+            while (XPending(Dpy) > 0) {
+                XNextEvent(Dpy, &out);
+                if (match(out)) return true;
+                Dispatch(out);
+            }
+            now = TClock::now();
             if (now >= deadline) return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
             pollfd fd{ConnectionNumber(Dpy), POLLIN, 0};
@@ -356,6 +358,7 @@ struct TX11Clipboard::TImpl {
         if (!DeadlineSet) {
             DeadlineSet = true;
             Deadline = TClock::now() + kPatience;
+            LastKeepAlive = TClock::now();
         }
         // A window of its own per request: answers and chunks that a slow or stubborn owner sends
         // for an earlier request land on a window that is gone.
