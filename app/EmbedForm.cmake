@@ -12,5 +12,6 @@ file(WRITE "${OUTPUT}.tmp"
   "const unsigned char kData[] = {${bytes} 0};\n"
   "}\n"
   "std::string_view ${FUNCTION}() { return std::string_view(reinterpret_cast<const char*>(kData), ${size}); }\n")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+# configure_file leaves an unchanged output alone, so its dependents are not rebuilt.
+configure_file("${OUTPUT}.tmp" "${OUTPUT}" COPYONLY)
 file(REMOVE "${OUTPUT}.tmp")

@@ -1,13 +1,54 @@
-# Helpers: one library per folder, one test executable per area.
+# Helpers: one library per folder, one test executable per area, the public headers under kiv/.
+include(GNUInstallDirs)
 
-# kiv_library(<name> DEPS <libs...>): a static library of every .cpp in the current folder.
+# The public headers: every header of platform/ and components/ but those that only the sources of
+# their own layer include; the SDL backend's only when that backend is built.
+file(GLOB_RECURSE kiv_public_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+     ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/components/*.h)
+list(FILTER kiv_public_headers EXCLUDE REGEX
+     "Internal\\.h$|^platform/gdi/(FontEngine|Raster)\\.h$|^platform/backends/sdl/X11Clipboard\\.h$")
+if(NOT KIV_SDL)
+  list(FILTER kiv_public_headers EXCLUDE REGEX "^platform/backends/sdl/")
+endif()
+
+# Users include them as <kiv/platform/...> and <kiv/components/...>, installed or not: copies in
+# <build>/include/kiv/ whose own includes carry the kiv/ prefix too, so that nothing of a user's own
+# platform/ or components/ folders can stand in for them. kiv/Version.h is made beside them.
+set(kiv_include_dir ${PROJECT_BINARY_DIR}/include)
+set(kiv_header_copies)
+foreach(header ${kiv_public_headers})
+  set(copy ${kiv_include_dir}/kiv/${header})
+  add_custom_command(OUTPUT ${copy}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/${header} -DOUTPUT=${copy}
+            -P ${PROJECT_SOURCE_DIR}/cmake/PrefixIncludes.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/${header} ${PROJECT_SOURCE_DIR}/cmake/PrefixIncludes.cmake
+    VERBATIM)
+  list(APPEND kiv_header_copies ${copy})
+endforeach()
+add_custom_target(kiv_public_headers ALL DEPENDS ${kiv_header_copies})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/Version.h.in ${kiv_include_dir}/kiv/Version.h @ONLY)
+
+# kiv_library(<name> [INTERNAL] DEPS <libs...> PRIVATE_DEPS <libs...>): a library of every .cpp
+# in the current folder. Static or shared as BUILD_SHARED_LIBS says, exporting only what the public
+# headers declare (KIV_API_BEGIN ... KIV_API_END in each). INTERNAL: a static library of the
+# project's own programs and tests, which include the sources' headers directly.
 function(kiv_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "INTERNAL" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  if(ARG_INTERNAL)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}
+      PUBLIC $<BUILD_INTERFACE:${kiv_include_dir}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                          VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+    add_dependencies(${name} kiv_public_headers)
+  endif()
+  set_target_properties(${name} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_features(${name} PUBLIC cxx_std_20)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # kiv_test(<area> DEPS <libs...>): tests/<area>/*.cpp as one GoogleTest executable, registered
@@ -19,7 +60,8 @@ function(kiv_test area)
     return()
   endif()
   add_executable(test_${area} ${sources})
-  set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(test_${area} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+  target_include_directories(test_${area} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(test_${area} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${area} PRIVATE KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(test_${area} TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KIV_BACKEND=headless")
@@ -29,7 +71,7 @@ endfunction()
 function(kiv_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

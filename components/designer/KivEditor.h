@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "components/designer/kivcontrols.h"
+#include "platform/base/Api.h"
 #include "platform/classes/Filer.h"
 #include "platform/controls/Controls.h"
+
+KIV_API_BEGIN
 
 class TKivEditor;
 
@@ -207,3 +210,5 @@ private:
     void WMLButtonDown(int16_t x, int16_t y);
     void WMLButtonUp(int16_t x, int16_t y);
 };
+
+KIV_API_END

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Object.h"
 #include "platform/classes/Stream.h"
 #include "platform/controls/Graphics.h"
@@ -12,6 +13,8 @@
 // this header may follow the X11 headers (the macro is back in force after it).
 #pragma push_macro("KeyPress")
 #undef KeyPress
+
+KIV_API_BEGIN
 
 // Where an element finds its canvas: a variable holding a canvas pointer. The element always
 // uses the canvas currently stored there, so the owner can redirect every element at once.
@@ -179,5 +182,7 @@ public:
 
     int32_t Value() const;
 };
+
+KIV_API_END
 
 #pragma pop_macro("KeyPress")

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Api.h"
+
+KIV_API_BEGIN
+
 // Character classes: word (not a symbol), delimiter (a symbol that ends a word and is drawn as
 // one) and marker (a symbol that may belong to a quote or a comment marker).
 enum class TCharClass : uint8_t { Word, Delimiter, Marker };
@@ -30,3 +34,5 @@ void MarkClassChanges(const TClassTable& table, const unsigned char* bytes, int 
 // one MarkClassChanges uses, first, and one byte at a time last.
 using TClassChangePass = void (*)(const TClassTable& table, const unsigned char* bytes, int n, uint64_t* changes);
 std::vector<TClassChangePass> ClassChangePasses();
+
+KIV_API_END

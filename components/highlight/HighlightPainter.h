@@ -11,8 +11,11 @@
 
 #include "components/highlight/HighlightScanner.h"
 #include "components/highlight/ScanCheckpoints.h"
+#include "platform/base/Api.h"
 #include "platform/controls/Graphics.h"
 #include "platform/win/Win.h"
+
+KIV_API_BEGIN
 
 // The lines a painter reads, one at a time: a view returned by `At` is used before the next call.
 struct THighlightLines {
@@ -134,3 +137,5 @@ void GetTextSize(HDC dc, std::string_view text, TSize& size);
 int GetTextWidth(HDC dc, std::string_view text);
 // The current position of a window's scroll bar (SB_HORZ or SB_VERT); 0 without such a bar.
 int GetScrollBarPos(HWND wnd, int bar);
+
+KIV_API_END

@@ -13,7 +13,10 @@
 
 #include "components/highlight/ClassChanges.h"
 #include "components/highlight/KeywordMatcher.h"
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 // A set of the 256 character codes, bit n standing for code n.
 using TCharSet = std::bitset<256>;
@@ -147,3 +150,5 @@ inline bool ContainsMarker(std::string_view text, std::string_view marker) {
     }
     return text.find(marker) != std::string_view::npos;
 }
+
+KIV_API_END

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 class TStringList;
 
@@ -52,3 +55,5 @@ private:
     bool FEmpty = false;              // the empty word is in the list
     const uint8_t* FClass;            // each byte's comparison class
 };
+
+KIV_API_END

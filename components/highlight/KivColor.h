@@ -8,8 +8,11 @@
 #include "components/highlight/HighlightPainter.h"
 #include "components/highlight/HighlightScanner.h"
 #include "components/highlight/LineStore.h"
+#include "platform/base/Api.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
+
+KIV_API_BEGIN
 
 // Codes of TKivColor::CaretAction; the others (0, 4, 6, ...) do nothing.
 enum TCaretActionCode : int {
@@ -177,3 +180,5 @@ private:
 
 // The default symbol set: the characters that end a word.
 TCharSet DefaultKivSymbols();
+
+KIV_API_END

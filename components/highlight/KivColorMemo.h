@@ -8,8 +8,11 @@
 
 #include "components/highlight/HighlightPainter.h"
 #include "components/highlight/HighlightScanner.h"
+#include "platform/base/Api.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/stdctrls/StdCtrls.h"
+
+KIV_API_BEGIN
 
 // Repaint modes of TKivColorMemo::PaintHighlighted.
 enum : int {
@@ -89,3 +92,5 @@ private:
 
 // The memo's default symbol set: the highlighting control's without code 180.
 TCharSet DefaultKivMemoSymbols();
+
+KIV_API_END

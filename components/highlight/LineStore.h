@@ -11,7 +11,10 @@
 
 #include "components/highlight/HighlightScanner.h"
 #include "components/highlight/ScanCheckpoints.h"
+#include "platform/base/Api.h"
 #include "platform/classes/Strings.h"
+
+KIV_API_BEGIN
 
 class TLineStore : public TStrings {
 public:
@@ -89,3 +92,5 @@ private:
     mutable int FMaxLength = 0;
     mutable TScanCheckpoints FCheckpoints;
 };
+
+KIV_API_END

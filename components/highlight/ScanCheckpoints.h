@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "components/highlight/HighlightScanner.h"
+#include "platform/base/Api.h"
+
+KIV_API_BEGIN
 
 // The scan of one line at a byte where the class changes, a run boundary.
 struct TScanPoint {
@@ -64,3 +67,5 @@ private:
     bool FFollowing = false;
     uint64_t FStamp = 0;
 };
+
+KIV_API_END

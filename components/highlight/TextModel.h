@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 class TLineStore;
 
@@ -48,3 +51,5 @@ struct TLineSplice {
 };
 TLineSplice SpliceText(TLineSpan lines, int64_t from, int64_t to, std::string_view text);
 TLineSplice SpliceText(const TLineStore& lines, int64_t from, int64_t to, std::string_view text);
+
+KIV_API_END

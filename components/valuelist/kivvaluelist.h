@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "components/valuelist/kivvalues.h"
+#include "platform/base/Api.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/stdctrls/StdCtrls.h"
+
+KIV_API_BEGIN
 
 // An entry became current.
 using TKivObjectEnter = std::function<void(TObject* Sender, int32_t index)>;
@@ -121,3 +124,5 @@ private:
     TEdit* FEdit = nullptr;          // owned (component), freed before the base destruction
     TForm* FPopup = nullptr;         // owned by the application object
 };
+
+KIV_API_END

@@ -6,8 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/ShortString.h"
 #include "platform/classes/Object.h"
+
+KIV_API_BEGIN
 
 // Kind and role of an entry; member n is bit n of the flag byte. Flags combine freely.
 enum TkivValueFlag : uint8_t {
@@ -93,3 +96,5 @@ int EntryAtRow(const TkivValueArray& items, int row);
 // The visible entry whose row top lies above y and whose row bottom lies below it (a point on a
 // row's top line hits nothing), rows starting at -scrollPos; -1 when there is none.
 int EntryAtY(const TkivValueArray& items, int scrollPos, int y);
+
+KIV_API_END

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 // Unicode code point of a code page byte; the five unassigned codes map to themselves (C1 controls).
 char32_t Cp1252ToUnicode(unsigned char c);
@@ -29,3 +32,5 @@ inline bool AnsiSameText(std::string_view a, std::string_view b) { return AnsiCo
 int AnsiCompareStr(std::string_view a, std::string_view b);
 // ASCII-only case-insensitive equality, for identifiers (class and property names).
 bool SameText(std::string_view a, std::string_view b);
+
+KIV_API_END

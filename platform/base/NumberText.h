@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 // Reads optional leading blanks, an optional sign, then decimal digits or a hexadecimal number
 // written with `$`, `0x` or `0X`; nothing may follow. Fails on overflow of the target width.
@@ -18,3 +21,5 @@ int32_t StrToInt(std::string_view s); // raises EConvertError naming the text
 
 AnsiString IntToStr(int64_t value);
 AnsiString IntToHex(uint64_t value, int digits);
+
+KIV_API_END

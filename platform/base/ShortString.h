@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 // Every write keeps the first N bytes of the text written; the rest is dropped without a word.
 template <size_t N>
@@ -45,3 +48,5 @@ private:
     uint8_t FLength = 0;
     std::array<char, N> FChars{};
 };
+
+KIV_API_END

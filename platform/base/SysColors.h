@@ -3,7 +3,10 @@
 
 #include <string_view>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 COLORREF GetSysColor(int index);           // 0 for an index outside the table
 void SetSysColor(int index, COLORREF rgb); // tests and themes change the table
@@ -15,3 +18,5 @@ COLORREF ColorToRGB(TColor color);
 bool IdentToColor(std::string_view ident, TColor& color);
 // The name of a colour value, or nullptr when it has none.
 const char* ColorToIdent(TColor color);
+
+KIV_API_END

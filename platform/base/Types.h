@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/base/Api.h"
+
+KIV_API_BEGIN
+
 // Strings are Windows-1252 bytes; every length, column and index counts bytes.
 using AnsiString = std::string;
 
@@ -112,3 +116,5 @@ class EClassNotFound : public Exception { using Exception::Exception; };
 class EListError : public Exception { using Exception::Exception; };
 class EInvalidOperation : public Exception { using Exception::Exception; };
 class EComponentError : public Exception { using Exception::Exception; };
+
+KIV_API_END

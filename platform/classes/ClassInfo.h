@@ -9,7 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Object.h"
+
+KIV_API_BEGIN
 
 class TStrings;
 
@@ -181,3 +184,5 @@ void RegisterClass(const TClassInfo& info);
 void RegisterClasses(std::initializer_list<const TClassInfo*> infos);
 const TClassInfo* FindClass(std::string_view name);      // nullptr when unknown
 const TClassInfo& GetClass(std::string_view name);       // raises EClassNotFound ("Class X not found")
+
+KIV_API_END

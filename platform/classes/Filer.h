@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Stream.h"
+
+KIV_API_BEGIN
 
 class TFiler {
 public:
@@ -15,3 +18,5 @@ public:
     virtual void DefineBinaryProperty(const std::string& name, std::function<void(TStream&)> read,
                                       std::function<void(TStream&)> write, bool hasData) = 0;
 };
+
+KIV_API_END

@@ -27,7 +27,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Object.h"
+
+KIV_API_BEGIN
 
 // A malformed description: the message names the line and what was expected.
 class EFormError : public Exception {
@@ -77,3 +80,5 @@ TFormTextObject OutlineComponentRes(std::string_view text);
 // begun with `lineEnd` and `indent`, then "}".
 std::string FormatBinaryValue(const std::vector<uint8_t>& data, const std::string& indent,
                               const std::string& lineEnd = "\n");
+
+KIV_API_END

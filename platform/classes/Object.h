@@ -9,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 class TFiler;
 class TComponent;
@@ -115,3 +118,5 @@ private:
     std::map<std::string, TMethodBinder, std::less<>> FMethods;
     std::map<std::string, std::string, std::less<>> FBoundEvents;
 };
+
+KIV_API_END

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Object.h"
+
+KIV_API_BEGIN
 
 class TStream : public TObject {
 public:
@@ -35,3 +38,5 @@ private:
     std::vector<uint8_t> FData;
     int64_t FPosition = 0;
 };
+
+KIV_API_END

@@ -6,7 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Object.h"
+
+KIV_API_BEGIN
 
 // Calls `line` for each line of `text`: lines end at a CR LF pair, a lone CR or a lone LF; a last
 // line without an end counts, a break at the very end starts no further line, and an empty text
@@ -97,3 +100,5 @@ private:
     bool FSorted = false;
     TDuplicates FDuplicates = TDuplicates::dupIgnore;
 };
+
+KIV_API_END

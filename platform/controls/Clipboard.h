@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
 #include "platform/win/Backend.h"
+
+KIV_API_BEGIN
 
 // Raised when the clipboard cannot take a text or give one: the message says why. Nothing has
 // changed then, neither the clipboard nor the caller's text.
@@ -33,3 +36,5 @@ public:
 };
 
 TClipboard* Clipboard();
+
+KIV_API_END

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/ClassInfo.h"
 #include "platform/classes/Object.h"
 #include "platform/controls/Graphics.h"
@@ -15,6 +16,8 @@
 // this header may follow the X11 headers (the macro is back in force after it).
 #pragma push_macro("KeyPress")
 #undef KeyPress
+
+KIV_API_BEGIN
 
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
@@ -314,5 +317,7 @@ protected:
     std::unique_ptr<TCanvas> FCanvas;          // a TControlCanvas
     friend class TWinControl;
 };
+
+KIV_API_END
 
 #pragma pop_macro("KeyPress")

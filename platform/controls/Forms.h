@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Api.h"
 #include "platform/controls/Controls.h"
+
+KIV_API_BEGIN
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TFormStyle { fsNormal, fsStayOnTop };
@@ -113,3 +116,5 @@ private:
 // The one application object; it exists from program start (forms it owns are destroyed with
 // it, raising their OnDestroy first).
 extern TApplication* Application;
+
+KIV_API_END

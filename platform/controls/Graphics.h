@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Object.h"
 #include "platform/gdi/Gdi.h"
+
+KIV_API_BEGIN
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = unsigned;
@@ -191,3 +194,5 @@ private:
     HDC DC();
     friend class TCanvas;
 };
+
+KIV_API_END

@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/SysColors.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 // A 32-bit pixel buffer, pixels 0x00RRGGBB, row-major, no padding.
 struct TSurface {
@@ -229,3 +232,5 @@ public:
 private:
     TGdiRecorder* FPrevious = nullptr;
 };
+
+KIV_API_END

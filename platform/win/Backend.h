@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/Api.h"
 #include "platform/win/Win.h"
+
+KIV_API_BEGIN
 
 // The largest clipboard text a paste reads: 256 MiB as its owner sends them (UTF-8 on X11).
 constexpr size_t MaxClipboardText = size_t{256} << 20;
@@ -48,3 +51,5 @@ public:
 
 void SetBackend(IBackend* backend);   // the running backend; the window system calls nothing else
 IBackend* GetBackend();
+
+KIV_API_END

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/Api.h"
 #include "platform/win/Win.h"
+
+KIV_API_BEGIN
 
 namespace WinInput {
 // Keys: a virtual-key code going down (repeat: auto-repeat while held) or up. Alt down makes
@@ -36,3 +39,5 @@ void NativeClose(HWND topLevel);
 // The desktop placed a form's native window elsewhere (its content's top-left on the screen).
 void NativeMoved(HWND topLevel, TPoint screen);
 }  // namespace WinInput
+
+KIV_API_END

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
+
+KIV_API_BEGIN
 
 using WPARAM = uint64_t;
 using LPARAM = int64_t;
@@ -113,3 +116,5 @@ enum : uint32_t { CF_TEXT = 1 };
 enum : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
              crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
              crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crHandPoint = -21 };
+
+KIV_API_END

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/SysColors.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win/Messages.h"
+
+KIV_API_BEGIN
 
 class TWindow;
 using HWND = TWindow*;
@@ -163,3 +166,5 @@ constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
 
 // Message beep and the like are not provided.
+
+KIV_API_END

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/Api.h"
 #include "platform/win/Backend.h"
+
+KIV_API_BEGIN
 
 class TControl;
 
@@ -90,3 +93,5 @@ void Wheel(HWND target, int x, int y, int notches);
 // Saves a form's composed picture as PNG (the surface with the caret over it).
 bool SaveFormPng(TControl* form, const std::string& path);
 bool SaveWindowPng(HWND topLevel, const std::string& path);
+
+KIV_API_END

@@ -4,8 +4,13 @@
 
 #include <memory>
 
+#include "platform/base/Api.h"
 #include "platform/win/Backend.h"
+
+KIV_API_BEGIN
 
 // Creates and installs the SDL backend; returns nullptr (with a message on stderr) when no
 // display can be opened.
 std::unique_ptr<IBackend> CreateSdlBackend();
+
+KIV_API_END

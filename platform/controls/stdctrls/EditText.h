@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/base/Types.h"
 #include "platform/controls/stdctrls/GapBuffer.h"
 #include "platform/controls/stdctrls/Partition.h"
+
+KIV_API_BEGIN
 
 // A line and a byte column in it.
 struct TTextPos {
@@ -96,3 +99,4 @@ private:
     bool FLiteral = false;
 };
 
+KIV_API_END

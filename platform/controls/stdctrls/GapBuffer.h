@@ -7,6 +7,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/base/Api.h"
+
+KIV_API_BEGIN
+
 // Elements [0, Size()) live in one allocation with a gap somewhere among them. An edit first
 // moves the gap to its position (copying the elements between the old and the new place), so a
 // run of edits at one place moves nothing. T must be trivially copyable.
@@ -150,3 +154,5 @@ private:
     mutable int FGapLength = 0;
     int FSize = 0;
 };
+
+KIV_API_END

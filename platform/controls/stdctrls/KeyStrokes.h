@@ -4,8 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
+
+KIV_API_BEGIN
 
 // Editor commands. Selecting variants (ecSel...) extend the selection as they move the caret.
 enum TmwEditorCommand : int {
@@ -75,3 +78,5 @@ private:
     void CheckIndex(int index, bool allowEnd) const;
     std::vector<TmwKeyStroke> FItems;
 };
+
+KIV_API_END

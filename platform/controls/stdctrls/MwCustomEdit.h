@@ -5,8 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/base/Api.h"
 #include "platform/controls/stdctrls/KeyStrokes.h"
 #include "platform/controls/stdctrls/StdCtrls.h"
+
+KIV_API_BEGIN
 
 // Raised before a command runs; setting Command to ecNone cancels it.
 using TmwProcessCommandEvent = std::function<void(TObject* Sender, int& Command)>;
@@ -44,3 +47,5 @@ private:
     int FMaxUndo = 10;
     std::array<int, 10> FMarkers{};
 };
+
+KIV_API_END

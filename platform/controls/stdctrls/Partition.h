@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/controls/stdctrls/GapBuffer.h"
+
+KIV_API_BEGIN
 
 // Parts 0..Count()-1 cover a sequence in order; part 0 starts at 0 and starts never decrease.
 // Growing or shrinking one part moves the start of every later part: that move is kept pending
@@ -43,3 +46,5 @@ private:
     int FStepPart = 0;     // parts after this one lack FStepLength in FStarts
     int FStepLength = 0;
 };
+
+KIV_API_END

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/classes/Strings.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/stdctrls/EditText.h"
@@ -14,6 +15,8 @@
 // this header may follow the X11 headers (the macro is back in force after it).
 #pragma push_macro("KeyPress")
 #undef KeyPress
+
+KIV_API_BEGIN
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -438,5 +441,7 @@ void DrawFocusRect(TCanvas* canvas, const TRect& r);
 void DrawEdgeLines(TCanvas* canvas, const TRect& r, TColor topLeft, TColor bottomRight);
 // Extent of a text in a font (height: the font's cell height, also for an empty text).
 TSize MeasureText(TFont* font, const AnsiString& text);
+
+KIV_API_END
 
 #pragma pop_macro("KeyPress")

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Api.h"
 #include "platform/controls/stdctrls/EditText.h"
+
+KIV_API_BEGIN
 
 // Per-byte advances of a font in whole pixels (text width is their sum: no kerning), and the
 // tab stop spacing.
@@ -116,3 +119,5 @@ private:
     mutable int FWidestHint = 0;                // no line is wider (among FWidthCounts)
     mutable TPartition FRowStarts;              // first row of each line, when wrapping
 };
+
+KIV_API_END
