@@ -37,10 +37,14 @@ const uint8_t DashPattern[] = {1, 1, 1, 1, 1, 1, 0, 0};
 const uint8_t DashDotPattern[] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0};
 const uint8_t DashDotDotPattern[] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0};
 
-uint64_t ISqrt(unsigned __int128 q) {
+// 128-bit products of 64-bit coordinates; __extension__ keeps -Wpedantic quiet about the type.
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
+
+uint64_t ISqrt(UInt128 q) {
     auto r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(q)));
-    while (r > 0 && static_cast<unsigned __int128>(r) * r > q) --r;
-    while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= q) ++r;
+    while (r > 0 && static_cast<UInt128>(r) * r > q) --r;
+    while (static_cast<UInt128>(r + 1) * (r + 1) <= q) ++r;
     return r;
 }
 
@@ -144,10 +148,10 @@ int64_t DrawLine(TRaster& raster, const TPenStroke& pen, TPoint a, TPoint b, int
     int64_t first = step > 0 ? std::max<int64_t>(0, lo - major0) : std::max<int64_t>(0, major0 - hi + 1);
     int64_t last = step > 0 ? std::min<int64_t>(n, hi - major0) : std::min<int64_t>(n, major0 - lo + 1);
     // Minor coordinate at step i: minor0 + floor((2 i dm + n) / 2n), i.e. halves round up.
-    __int128 num = __int128(2) * first * dm + n;
+    Int128 num = Int128(2) * first * dm + n;
     int64_t twoN = 2 * n;
     auto q = static_cast<int64_t>(num / twoN);
-    auto rem = static_cast<int64_t>(num - __int128(q) * twoN);
+    auto rem = static_cast<int64_t>(num - Int128(q) * twoN);
     if (rem < 0) {
         rem += twoN;
         --q;
@@ -191,7 +195,7 @@ std::vector<TSpan> EllipseRows(const TRect& box, int y0, int y1) {
         if (std::llabs(v) <= 1) {
             hw = w; // a middle row: full width
         } else {
-            auto q = static_cast<unsigned __int128>(w * w) * static_cast<unsigned __int128>(h * h - v * v);
+            auto q = static_cast<UInt128>(w * w) * static_cast<UInt128>(h * h - v * v);
             hw = std::max<int64_t>(static_cast<int64_t>(ISqrt(q)) / h, 1); // the middle column(s) at least
         }
         int64_t left = -FloorDiv(-(w - 1 - hw), 2), right = FloorDiv(w - 1 + hw, 2);

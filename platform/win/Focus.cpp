@@ -1,4 +1,5 @@
 // Keyboard focus, the active top-level window and mouse capture.
+#include "platform/win/Input.h"
 #include "platform/win/WinInternal.h"
 
 namespace {
