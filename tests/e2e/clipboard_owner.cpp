@@ -1,5 +1,6 @@
-// A misbehaving X clipboard owner for the end-to-end tests: it takes CLIPBOARD and answers
-// requests for text in one of several wrong ways, or covers part of the screen for a moment.
+// A misbehaving X clipboard peer for the end-to-end tests: as an owner it takes CLIPBOARD and
+// answers requests for text in one of several wrong ways; as a requestor it starts an incremental
+// transfer and walks away from it; or it covers part of the screen for a moment.
 //
 //   clipboard_owner silent            owns the clipboard and never answers
 //   clipboard_owner endless           answers by INCR, announces 1 MiB and sends chunks for ever
@@ -7,9 +8,16 @@
 //   clipboard_owner huge              answers by INCR and announces 300 MiB, which it would send
 //   clipboard_owner wrongtype         lists UTF8_STRING but answers with an image/png property
 //   clipboard_owner slow SECONDS      answers by INCR, one small chunk a second, then ends
+//   clipboard_owner vanish            asks for the text, takes the INCR answer, asks for the first
+//                                     chunk and destroys its window before it comes
+//   clipboard_owner stall SECONDS     asks for the text, takes the INCR answer and never asks for
+//                                     a chunk, for SECONDS
+//   clipboard_owner multiple          asks for UTF8_STRING, image/png and STRING at once (MULTIPLE)
+//                                     and prints each target with its size, or "refused"
 //   clipboard_owner cover X Y W H MS  maps a black window over a screen rectangle for MS ms
 //
-// It prints "owning" once it owns the clipboard and leaves when it loses it. Test tool only.
+// As an owner it prints "owning" once it owns the clipboard and leaves when it loses it; as a
+// requestor it prints "incremental" when the answer was INCR. Test tool only.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -87,11 +95,94 @@ int Cover(int x, int y, int w, int h, int ms) {
     return 0;
 }
 
+// Asks the owner for UTF8_STRING and waits for the answer: whether it came by INCR.
+bool RequestIncremental(Window win, Atom property) {
+    XConvertSelection(gDpy, gClipboard, gUtf8, property, win, CurrentTime);
+    for (;;) {
+        XEvent e;
+        XNextEvent(gDpy, &e);
+        if (e.type != SelectionNotify) continue;
+        if (e.xselection.property == None) return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(gDpy, win, property, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
+        if (data) XFree(data);
+        return type == gIncr;
+    }
+}
+
+int Request(long stallSeconds) {
+    Window win = XCreateSimpleWindow(gDpy, DefaultRootWindow(gDpy), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(gDpy, win, PropertyChangeMask);
+    const Atom property = XInternAtom(gDpy, "CLIPBOARD_OWNER_TEST", False);
+    if (!RequestIncremental(win, property)) {
+        std::printf("not incremental\n");
+        return 1;
+    }
+    std::printf("incremental\n");
+    std::fflush(stdout);
+    if (gMode == "vanish") {
+        XDeleteProperty(gDpy, win, property);   // asks for the first chunk
+        XDestroyWindow(gDpy, win);
+        XSync(gDpy, False);
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(stallSeconds));
+    return 0;
+}
+
+int Multiple() {
+    Window win = XCreateSimpleWindow(gDpy, DefaultRootWindow(gDpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom multiple = XInternAtom(gDpy, "MULTIPLE", False), pair = XInternAtom(gDpy, "ATOM_PAIR", False);
+    const Atom targets[] = {gUtf8, gPng, XA_STRING};
+    std::vector<long> pairs;
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        pairs.push_back(static_cast<long>(targets[i]));
+        pairs.push_back(static_cast<long>(XInternAtom(gDpy, ("CLIPBOARD_OWNER_" + std::to_string(i)).c_str(), False)));
+    }
+    const Atom property = XInternAtom(gDpy, "CLIPBOARD_OWNER_PAIRS", False);
+    XChangeProperty(gDpy, win, property, pair, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
+    XConvertSelection(gDpy, gClipboard, multiple, property, win, CurrentTime);
+    XEvent e;
+    do XNextEvent(gDpy, &e);
+    while (e.type != SelectionNotify);
+    if (e.xselection.property == None) {
+        std::printf("MULTIPLE refused\n");
+        return 1;
+    }
+    auto read = [&](Atom p, Atom& type) {
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(gDpy, win, p, 0, 1 << 20, False, AnyPropertyType, &type, &format, &items, &after, &data);
+        std::vector<long> longs;
+        if (data && format == 32) longs.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+        if (data) XFree(data);
+        return std::make_pair(items, longs);
+    };
+    Atom type = None;
+    const std::vector<long> answered = read(property, type).second;
+    for (size_t i = 0; i + 1 < answered.size(); i += 2) {
+        char* name = XGetAtomName(gDpy, targets[i / 2]);
+        if (answered[i] == None) {
+            std::printf("%s refused\n", name);
+        } else {
+            const unsigned long size = read(static_cast<Atom>(answered[i + 1]), type).first;
+            std::printf("%s %lu\n", name, size);
+        }
+        XFree(name);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: clipboard_owner silent|endless|stalled|huge|wrongtype|slow N|cover X Y W H MS\n");
+        std::fprintf(stderr, "usage: clipboard_owner silent|endless|stalled|huge|wrongtype|slow N|vanish|stall N|multiple|cover X Y W H MS\n");
         return 2;
     }
     gMode = argv[1];
@@ -110,6 +201,8 @@ int main(int argc, char** argv) {
     gUtf8 = XInternAtom(gDpy, "UTF8_STRING", False);
     gIncr = XInternAtom(gDpy, "INCR", False);
     gPng = XInternAtom(gDpy, "image/png", False);
+    if (gMode == "vanish" || gMode == "stall") return Request(argc > 2 ? std::atol(argv[2]) : 30);
+    if (gMode == "multiple") return Multiple();
     Window win = XCreateSimpleWindow(gDpy, DefaultRootWindow(gDpy), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(gDpy, gClipboard, win, CurrentTime);
     if (XGetSelectionOwner(gDpy, gClipboard) != win) {

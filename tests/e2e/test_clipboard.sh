@@ -2,15 +2,20 @@
 # End-to-end test of the X clipboard both ways with the gallery's two highlighters, the memo and
 # the control, under its own Xvfb: 20 MiB that xclip offers are pasted over everything, selected
 # and copied out again (past one X request, so sent incrementally both ways), and xclip must read
-# back every byte; then a text with NUL bytes, characters Windows-1252 lacks and a broken UTF-8
-# byte comes back with the NULs dropped and a '?' for each of the others.
+# back every byte, also while one requestor has walked away from an incremental transfer (an X
+# error for the program) and another has stopped in the middle of one; then a text with NUL bytes, characters Windows-1252 lacks and a broken UTF-8
+# byte comes back with the NULs dropped and a '?' for each of the others, also when asked for in
+# several forms at once (MULTIPLE).
 # Usage: test_clipboard.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 name=test_clipboard
 build=${1:-build}
 gallery="$build/bin/kivgallery"
-if [ ! -x "$gallery" ]; then echo "$name: $gallery is missing; build it first" >&2; exit 1; fi
+peer="$build/tests/clipboard_owner"
+for f in "$gallery" "$peer"; do
+  if [ ! -x "$f" ]; then echo "$name: $f is missing; build it first" >&2; exit 1; fi
+done
 # shellcheck source=tests/e2e/screen.sh
 . tests/e2e/screen.sh
 
@@ -62,8 +67,22 @@ round_trip() {
 }
 
 round_trip control "$work/big.txt" "$work/big.txt"
+# The control owns 20 MiB now. One requestor takes the INCR answer and destroys its window as
+# the first chunk is due; another takes it and never asks for a chunk. Neither ends the program
+# or keeps a third from reading every byte.
+[ "$(timeout 20 "$peer" vanish)" = incremental ] || fail "the vanishing requestor got no incremental answer"
+timeout 60 "$peer" stall 30 >"$work/stall.out" 2>&1 &
+pids+=($!)
+poll 20 grep -q incremental "$work/stall.out" || fail "the stalling requestor got no incremental answer"
+timeout 60 xclip -selection clipboard -o >"$work/out.txt" 2>/dev/null || fail "xclip could not read beside the stalled requestor"
+cmp -s "$work/out.txt" "$work/big.txt" || fail "beside the stalled requestor, xclip read $(stat -c %s "$work/out.txt") bytes"
+kill -0 "$gallery_pid" 2>/dev/null || fail "the gallery ended after the vanished requestor"
 round_trip memo "$work/big.txt" "$work/big.txt"
 round_trip control "$work/odd.txt" "$work/odd.expected"
+# Three targets asked for at once: the text in UTF-8 (18 bytes) and in Latin-1 (15: the euro
+# sign becomes '?'), and no picture.
+multiple=$(timeout 20 "$peer" multiple | tr '\n' ' ')
+[ "$multiple" = "UTF8_STRING 18 image/png refused STRING 15 " ] || fail "MULTIPLE gave '$multiple'"
 round_trip memo "$work/odd.txt" "$work/odd.expected"
 if grep -q "X error" "$work/program.log"; then fail "X errors: $(grep "X error" "$work/program.log" | head -n 3)"; fi
 convert "xwd:$work/Xvfb_screen0" "$build/${name}.png" 2>/dev/null || true

@@ -106,7 +106,7 @@ struct TX11Clipboard::TImpl {
     Display* Dpy;        // our own connection
     Display* SdlDpy;     // SDL's, only waited on
     Window OwnerWin;     // owns the selection and takes server time stamps
-    Atom Clipboard, Incr, Targets, Timestamp, Utf8, Text, Property, Stamp;
+    Atom Clipboard, Incr, Targets, Timestamp, Multiple, AtomPair, Utf8, Text, Property, Stamp;
     size_t MaxPiece;     // property bytes one request carries
     size_t Chunk;
 
@@ -129,6 +129,8 @@ struct TX11Clipboard::TImpl {
         Incr = XInternAtom(Dpy, "INCR", False);
         Targets = XInternAtom(Dpy, "TARGETS", False);
         Timestamp = XInternAtom(Dpy, "TIMESTAMP", False);
+        Multiple = XInternAtom(Dpy, "MULTIPLE", False);
+        AtomPair = XInternAtom(Dpy, "ATOM_PAIR", False);
         Utf8 = XInternAtom(Dpy, "UTF8_STRING", False);
         Text = XInternAtom(Dpy, "TEXT", False);
         Property = XInternAtom(Dpy, "KIV_SELECTION", False);
@@ -176,10 +178,10 @@ struct TX11Clipboard::TImpl {
         Transfers.push_back({requestor, property, type, data, 0, TClock::now()});
     }
 
-    bool Convert(Window requestor, Atom target, Atom property) {
+    bool Convert(Window requestor, Atom target, Atom property, bool nested = false) {
         if (target == Targets) {
-            const long atoms[] = {static_cast<long>(Targets), static_cast<long>(Timestamp), static_cast<long>(Utf8),
-                                  static_cast<long>(XA_STRING), static_cast<long>(Text)};
+            const long atoms[] = {static_cast<long>(Targets), static_cast<long>(Timestamp), static_cast<long>(Multiple),
+                                  static_cast<long>(Utf8), static_cast<long>(XA_STRING), static_cast<long>(Text)};
             Put(requestor, property, XA_ATOM, 32, atoms, std::size(atoms));
         } else if (target == Timestamp) {
             const long stamp = static_cast<long>(OwnedSince);
@@ -195,9 +197,38 @@ struct TX11Clipboard::TImpl {
                 Send(requestor, property, XA_STRING, latin1);
             else
                 Send(requestor, property, Utf8, Utf8Text());
+        } else if (target == Multiple && !nested) {
+            return ConvertEach(requestor, property);
         } else {
-            return false;   // MULTIPLE and other targets are refused
+            return false;
         }
+        return true;
+    }
+
+    // MULTIPLE: the property lists (target, property) pairs; each is converted as if asked for on
+    // its own, and a pair that fails gets None for its target.
+    bool ConvertEach(Window requestor, Atom property) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(Dpy, requestor, property, 0, 2 * 256, False, AtomPair, &type, &format, &items, &after,
+                               &data) != Success)
+            return false;
+        std::vector<long> pairs;
+        if (data) {
+            if (type == AtomPair && format == 32) {
+                const auto* atoms = reinterpret_cast<const long*>(data);
+                pairs.assign(atoms, atoms + items / 2 * 2);
+            }
+            XFree(data);
+        }
+        if (pairs.empty()) return false;
+        for (size_t i = 0; i < pairs.size(); i += 2) {
+            const auto t = static_cast<Atom>(pairs[i]), p = static_cast<Atom>(pairs[i + 1]);
+            if (p == None || !Convert(requestor, t, p, true)) pairs[i] = static_cast<long>(None);
+        }
+        Put(requestor, property, AtomPair, 32, pairs.data(), pairs.size());
         return true;
     }
 
