@@ -3,9 +3,9 @@
 # the control, under its own Xvfb: 20 MiB that xclip offers are pasted over everything, selected
 # and copied out again (past one X request, so sent incrementally both ways), and xclip must read
 # back every byte, also while one requestor has walked away from an incremental transfer (an X
-# error for the program) and another has stopped in the middle of one; then a text with NUL bytes, characters Windows-1252 lacks and a broken UTF-8
-# byte comes back with the NULs dropped and a '?' for each of the others, also when asked for in
-# several forms at once (MULTIPLE).
+# error for the program) and another has stopped in the middle of one. Then a text with NUL
+# bytes, characters Windows-1252 lacks and a broken UTF-8 byte comes back with the NULs dropped
+# and a '?' for each of the others, also when asked for in several forms at once (MULTIPLE).
 # Usage: test_clipboard.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
