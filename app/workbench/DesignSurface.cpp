@@ -2,6 +2,8 @@
 #include "app/workbench/DesignSurface.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,19 +66,30 @@ TPoint TDesignSurface::FreeSpot(TPoint size) const {
     const int64_t width = FCanvas->ClientWidth(), height = FCanvas->ClientHeight();
     const TKivEditorObjekte& list = *FCanvas->Controls();
     // A spot is free when the element, grown by half a grid step, overlaps no other element.
-    auto free = [&](int64_t x, int64_t y) {
-        const int64_t gap = GridStep / 2;
+    // Row by row: the elements across the row's band, as sorted spans of x, then the first grid
+    // point left of every span or right of it.
+    const int64_t gap = GridStep / 2;
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    for (int64_t y = GridStep; y + size.Y <= height; y += GridStep) {
+        spans.clear();
         for (int i = 0; i < list.Count(); ++i) {
             const TBox b = BoxOf(*list.Objects(i));
-            if (x - gap < b.R && b.L < x + size.X + gap && y - gap < b.B && b.T < y + size.Y + gap)
-                return false;
+            if (y - gap < b.B && b.T < y + size.Y + gap)
+                spans.emplace_back(b.L - size.X - gap, b.R + gap);   // x in (first, second) overlaps
         }
-        return true;
-    };
-    for (int64_t y = GridStep; y + size.Y <= height; y += GridStep)
-        for (int64_t x = GridStep; x + size.X <= width; x += GridStep)
-            if (free(x, y))
-                return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+        std::sort(spans.begin(), spans.end());
+        int64_t x = GridStep;
+        for (const auto& [from, to] : spans) {
+            if (x + size.X > width)
+                break;
+            if (x <= from)
+                break;   // free left of this span and of every later one
+            if (x < to)
+                x = (to + GridStep - 1) / GridStep * GridStep;
+        }
+        if (x + size.X <= width)
+            return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+    }
     return {GridStep, GridStep};
 }
 
