@@ -2,6 +2,8 @@
 // handlers that tie the palette, the canvas, the property list, undo, test mode and the file.
 #include "app/workbench/WorkbenchForm.h"
 
+#include <algorithm>
+
 #include "platform/base/CodePage.h"
 #include "platform/base/NumberText.h"
 #include "platform/classes/FormStream.h"
@@ -181,8 +183,10 @@ void TWorkbenchForm::FillRows() {
     const TKivControl* e = FSurface->Selected();
     FRows = e ? ElementRows(*e) : DocumentRows(FileName(), Canvas1->Controls()->Count());
     Properties1->Values()->Items = FRows.Items;
-    // The editor shows the first row's value, as the list shows it after a resize.
-    Properties1->EnterRow(0, true);
+    // The editor shows the current row's new value; the row stays where it was when the new rows
+    // have one there (moving from one element to the next keeps "X:" current).
+    const int32_t last = static_cast<int32_t>(FRows.Items.size()) - 1;
+    Properties1->EnterRow(std::clamp(Properties1->Current(), 0, last), true);
     Properties1->Invalidate();
 }
 
