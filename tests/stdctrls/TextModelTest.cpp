@@ -108,6 +108,45 @@ TEST(EditText, CachedLineStartsMatchAFreshCountAfterRandomEdits) {
     }
 }
 
+// The same on texts of thousands of lines, long lines and lone breaks among them, so that line
+// starts are found from marks kept every few lines and kilobytes and moved by every edit.
+TEST(EditText, LineStartsFromMarksMatchAFreshCountOnLargeTexts) {
+    std::mt19937 rng(3);
+    TEditText t(true);
+    for (int step = 0; step < 600; ++step) {
+        const int length = t.Length();
+        const int start = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+        int count = rng() % 3 == 0 ? static_cast<int>(rng() % 400) : static_cast<int>(rng() % 3);
+        if (length > 40'000)
+            count = 6'000;
+        std::string piece;
+        switch (rng() % 5) {
+        case 0:   // many short lines, lone CRs and LFs among them
+            for (int i = 0, n = static_cast<int>(rng() % 600); i < n; ++i)
+                piece += "ab\r\n"[rng() % 4];
+            break;
+        case 1: piece.assign(rng() % 9'000, 'x'); break;   // a line longer than a mark's reach
+        case 2: piece = "\r\n"; break;
+        case 3: piece = "q"; break;
+        default: break;
+        }
+        t.Replace(start, count, piece);
+        const int lines = t.LineCount();
+        for (int probe = 0; probe < 8; ++probe) {
+            const int line = static_cast<int>(rng() % static_cast<unsigned>(lines));
+            const int index = static_cast<int>(rng() % static_cast<unsigned>(t.Length() + 1));
+            const int lineStart = t.LineStart(line), lineLength = t.LineLength(line);
+            const TTextPos pos = t.PosOf(index);
+            t.SetLiteral(true);
+            ASSERT_EQ(t.LineCount(), lines) << "step " << step;
+            ASSERT_EQ(t.LineStart(line), lineStart) << "step " << step << " line " << line;
+            ASSERT_EQ(t.LineLength(line), lineLength) << "step " << step << " line " << line;
+            ASSERT_EQ(t.PosOf(index), pos) << "step " << step << " index " << index;
+            t.SetLiteral(false);
+        }
+    }
+}
+
 TEST(EditText, WordsAndWordMoves) {
     TEditText t(true);
     t.SetText("one, two__3  \xE9t\xE9\r\nnext");

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Where the lines of `text` after its first one start (offsets once every break is CR LF), and
-// whether it holds a lone CR or LF that must become CR LF.
-bool FindBreaks(std::string_view text, std::vector<int>& starts) {
+// Whether every line break in `text` is already CR LF (no lone CR or LF), and if so how many
+// it holds.
+bool CountBreaks(std::string_view text, int& breaks) {
+    breaks = 0;
     if (text.empty())
         return true;
     const char* p = text.data();
@@ -19,11 +20,11 @@ bool FindBreaks(std::string_view text, std::vector<int>& starts) {
         const size_t i = static_cast<size_t>(static_cast<const char*>(lf) - p);
         if (i == 0 || p[i - 1] != '\r')
             return false;
-        starts.push_back(static_cast<int>(i + 1));
+        ++breaks;
         lf = std::memchr(p + i + 1, '\n', n - i - 1);
     }
     // Every CR found so far comes before a LF; any other is a lone one.
-    return static_cast<size_t>(std::count(p, p + n, '\r')) == starts.size();
+    return std::count(p, p + n, '\r') == breaks;
 }
 
 }  // namespace
@@ -32,12 +33,28 @@ TEditText::TEditText(bool multiLine) : FMultiLine(multiLine) {}
 
 int TEditText::LineCount() const {
     if (!FLiteral)
-        return FStarts.Count();
+        return FLineCount;
     int lines = 1;
     if (FMultiLine)
         for (int i = 0; i < Length(); ++i)
             lines += FBytes[i] == '\n';
     return lines;
+}
+
+size_t TEditText::MarkOfLine(int line) const {
+    const auto it = std::upper_bound(FMarks.begin(), FMarks.end(), line,
+                                     [](int l, const TLineMark& m) { return l < m.Line; });
+    return static_cast<size_t>(it - FMarks.begin()) - 1;
+}
+
+size_t TEditText::MarkOfIndex(int index) const {
+    const auto it = std::upper_bound(FMarks.begin(), FMarks.end(), index,
+                                     [](int i, const TLineMark& m) { return i < m.Start; });
+    return static_cast<size_t>(it - FMarks.begin()) - 1;
+}
+
+TEditText::TLineMark TEditText::MarkEnd(size_t m) const {
+    return m + 1 < FMarks.size() ? FMarks[m + 1] : TLineMark{FLineCount, Length()};
 }
 
 int TEditText::LiteralLineStart(int line) const {
@@ -53,7 +70,14 @@ int TEditText::LiteralLineStart(int line) const {
 int TEditText::LineStart(int line) const {
     if (FLiteral)
         return LiteralLineStart(line);
-    return FStarts.Start(std::clamp(line, 0, LineCount() - 1));
+    line = std::clamp(line, 0, FLineCount - 1);
+    TLineMark at = FMarks[MarkOfLine(line)];
+    if (FRecent.Line <= line && FRecent.Line >= at.Line)
+        at = FRecent;
+    while (at.Line < line)
+        at = {at.Line + 1, LineFeedAfter(at.Start) + 1};
+    FRecent = at;
+    return at.Start;
 }
 
 int TEditText::LineLength(int line) const {
@@ -64,10 +88,9 @@ int TEditText::LineLength(int line) const {
             ++end;
         return end - start;
     }
-    const int count = LineCount();
-    line = std::clamp(line, 0, count - 1);
-    const int end = line + 1 < count ? FStarts.Start(line + 1) - 2 : Length();
-    return end - FStarts.Start(line);
+    line = std::clamp(line, 0, FLineCount - 1);
+    const int start = LineStart(line);
+    return (line + 1 < FLineCount ? LineFeedAfter(start) - 1 : Length()) - start;
 }
 
 AnsiString TEditText::Text() const {
@@ -99,15 +122,25 @@ int TEditText::Normalize(int index) const {
 
 TTextPos TEditText::PosOf(int index) const {
     index = std::clamp(index, 0, Length());
-    int line = 0;
-    if (!FLiteral) {
-        line = FStarts.PartOf(index);
-    } else if (FMultiLine) {
-        for (int i = 0; i < index; ++i)
-            line += FBytes[i] == '\n';
+    if (FLiteral) {
+        int line = 0;
+        if (FMultiLine)
+            for (int i = 0; i < index; ++i)
+                line += FBytes[i] == '\n';
+        return {line, std::min(index - LineStart(line), LineLength(line))};
     }
-    const int col = std::min(index - LineStart(line), LineLength(line));
-    return {line, col};
+    if (!FMultiLine)
+        return {0, index};
+    // The line feeds before `index`, counted from the nearest known line start.
+    TLineMark at = FMarks[MarkOfIndex(index)];
+    if (FRecent.Start <= index && FRecent.Start >= at.Start)
+        at = FRecent;
+    for (int feed; (feed = FBytes.Find(at.Start, index, '\n')) < index;)
+        at = {at.Line + 1, feed + 1};
+    FRecent = at;
+    // An index on a line feed is the end of its line, before the CR.
+    const bool onFeed = index < Length() && FBytes[index] == '\n';
+    return {at.Line, index - at.Start - (onFeed ? 1 : 0)};
 }
 
 int TEditText::IndexOf(TTextPos pos) const {
@@ -129,17 +162,14 @@ TTextChange TEditText::Replace(int start, int count, std::string_view text) {
     change.RemovedLength = end - start;
 
     FBytes.Delete(start, end - start);
-    FStarts.RemoveParts(firstLine + 1, lastLine - firstLine);
 
-    std::vector<int> starts;
-    if (!FMultiLine || FindBreaks(text, starts)) {
+    int breaks = 0;
+    if (!FMultiLine || CountBreaks(text, breaks)) {
         FBytes.Insert(start, text.data(), static_cast<int>(text.size()));
         change.InsertedLength = static_cast<int>(text.size());
-        for (int& s : starts)
-            s += start;
     } else {
         // Lone CRs and LFs become CR LF as the text goes in, piece by piece.
-        starts.clear();
+        breaks = 0;
         FBytes.Reserve(start, static_cast<int>(text.size()));
         int at = start;
         size_t begin = 0;
@@ -152,30 +182,73 @@ TTextChange TEditText::Replace(int start, int count, std::string_view text) {
                 break;
             FBytes.Append("\r\n", 2);
             at += 2;
-            starts.push_back(at);
+            ++breaks;
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             begin = i + 1;
         }
         change.InsertedLength = at - start;
     }
-    change.InsertedLines = static_cast<int>(starts.size()) + 1;
-    if (Length() == change.InsertedLength) {
-        // The whole text is new: its starts are taken as they are, no shift pending.
-        starts.insert(starts.begin(), 0);
-        FStarts.Assign(starts);
-    } else {
-        FStarts.Shift(firstLine, change.InsertedLength - change.RemovedLength);
-        FStarts.InsertParts(firstLine + 1, starts);
+    if (!FMultiLine)
+        breaks = 0;
+    change.InsertedLines = breaks + 1;
+    FRecent = TLineMark{};
+    if (FMultiLine) {
+        // The marks of the lines the edit removed go; those after it move by what it did.
+        const int lines = breaks - (lastLine - firstLine);
+        const int bytes = change.InsertedLength - change.RemovedLength;
+        FLineCount += lines;
+        const size_t m = MarkOfLine(firstLine);
+        const auto gone = FMarks.begin() + static_cast<long>(m) + 1;
+        const auto kept = std::upper_bound(gone, FMarks.end(), lastLine,
+                                           [](int l, const TLineMark& mark) { return l < mark.Line; });
+        for (auto it = FMarks.erase(gone, kept); it != FMarks.end(); ++it) {
+            it->Line += lines;
+            it->Start += bytes;
+        }
+        Remark(m);
     }
     return change;
 }
 
+void TEditText::Remark(size_t m) {
+    const TLineMark end = MarkEnd(m);
+    const int lines = end.Line - FMarks[m].Line;
+    if (lines > 2 * kMarkLines || (lines > 1 && end.Start - FMarks[m].Start > 2 * kMarkBytes)) {
+        Resplit(m);
+        return;
+    }
+    // Neighbours small enough together share one mark, so marks never outnumber what they cover.
+    auto small = [this](size_t a) {
+        const TLineMark e = MarkEnd(a + 1);
+        return e.Line - FMarks[a].Line <= kMarkLines && e.Start - FMarks[a].Start <= kMarkBytes;
+    };
+    if (m + 1 < FMarks.size() && small(m))
+        FMarks.erase(FMarks.begin() + static_cast<long>(m) + 1);
+    if (m > 0 && small(m - 1))
+        FMarks.erase(FMarks.begin() + static_cast<long>(m));
+}
+
+void TEditText::Resplit(size_t m) {
+    const TLineMark end = MarkEnd(m);
+    std::vector<TLineMark> added;
+    TLineMark mark = FMarks[m];
+    for (TLineMark at = mark; at.Line < end.Line;) {
+        const int next = LineFeedAfter(at.Start) + 1;
+        // A long line starts a mark of its own; the line after it starts the next.
+        const bool longLine = next - at.Start > kMarkBytes;
+        if (at.Line > mark.Line &&
+            (at.Line - mark.Line >= kMarkLines || at.Start - mark.Start >= kMarkBytes || longLine)) {
+            added.push_back(at);
+            mark = at;
+        }
+        at = {at.Line + 1, next};
+    }
+    FMarks.insert(FMarks.begin() + static_cast<long>(m) + 1, added.begin(), added.end());
+}
+
 void TEditText::Prepare(int index) const {
-    index = Normalize(index);
-    FBytes.Place(index);
-    if (!FLiteral)
-        FStarts.Place(FStarts.PartOf(index) + 1);
+    FBytes.Place(Normalize(index));
 }
 
 TTextChange TEditText::InsertLine(int line, std::string_view s) {

@@ -8,7 +8,6 @@
 #include "platform/base/Api.h"
 #include "platform/base/Types.h"
 #include "platform/controls/stdctrls/GapBuffer.h"
-#include "platform/controls/stdctrls/Partition.h"
 
 KIV_API_BEGIN
 
@@ -35,11 +34,12 @@ struct TTextChange {
 // line (an empty text is one empty line) and turns CR LF, a lone CR and a lone LF into line
 // breaks; a single-line text keeps every byte in its one line.
 //
-// The bytes are kept as the text itself, CR LF included, in one gap buffer, and the start of
-// every line in a partition whose shifts are applied lazily, so an edit costs what it inserts
-// and removes plus a short walk from the previous edit, at any number of lines. In the literal
-// mode (for differential tests) every line start and position is counted afresh from the first
-// byte instead.
+// The bytes are kept as the text itself, CR LF included, in one gap buffer. Line starts are not
+// kept for every line: marks every few lines (or kilobytes) give a line's number and start, and
+// the lines between two marks are found by their line feeds, so the lines cost next to nothing
+// beyond their bytes and an edit costs what it inserts and removes plus a walk of a few
+// kilobytes. A long line always starts a mark of its own. In the literal mode (for differential
+// tests) every line start and position is counted afresh from the first byte instead.
 class TEditText {
 public:
     explicit TEditText(bool multiLine);
@@ -88,13 +88,37 @@ public:
     int WordRight(int index) const;             // start of the word after `index`
 
     void SetLiteral(bool literal) { FLiteral = literal; }
-    // Heap bytes of the bytes and the line starts, their gaps included.
-    size_t StoreBytes() const { return FBytes.Capacity() + FStarts.Capacity(); }
+    // Heap bytes of the bytes and the line marks, the gap included.
+    size_t StoreBytes() const { return FBytes.Capacity() + FMarks.capacity() * sizeof(TLineMark); }
 
 private:
+    // A line's number and the index of its first byte.
+    struct TLineMark {
+        int Line = 0;
+        int Start = 0;
+    };
+    // Between two marks lie at most about this many lines, or bytes unless the lines are one.
+    static constexpr int kMarkLines = 64;
+    static constexpr int kMarkBytes = 4096;
+
     int LiteralLineStart(int line) const;
+    // The last mark at or before `line`, and the last at or before byte `index`.
+    size_t MarkOfLine(int line) const;
+    size_t MarkOfIndex(int index) const;
+    // The line after mark `m`'s lines (the next mark's, or the line count) and its start.
+    TLineMark MarkEnd(size_t m) const;
+    // The index of the line feed ending the line that starts at `start` (Length() for the last).
+    int LineFeedAfter(int start) const { return FBytes.Find(start, Length(), '\n'); }
+    // Keeps the lines between the marks around mark `m` within bounds after an edit there.
+    void Remark(size_t m);
+    // Places marks anew over the lines from mark `m` to the next mark.
+    void Resplit(size_t m);
+
     TGapBuffer<char> FBytes;
-    TPartition FStarts;         // one part per line
+    std::vector<TLineMark> FMarks{TLineMark{}};   // the first is line 0 at 0; both ascend
+    int FLineCount = 1;
+    // The line start found last, where the next lookup likely starts walking.
+    mutable TLineMark FRecent;
     bool FMultiLine;
     bool FLiteral = false;
 };

@@ -114,6 +114,25 @@ public:
             std::memcpy(out + before, FData.data() + Idx(pos + before + FGapLength),
                         sizeof(T) * static_cast<size_t>(n - before));
     }
+    // The first position in [pos, end) holding `value`, or `end`; the gap stays where it is.
+    int Find(int pos, int end, T value) const {
+        static_assert(sizeof(T) == 1, "Find searches bytes");
+        if (pos >= end)
+            return end;
+        const T* d = FData.data();
+        if (pos < FGapStart) {
+            const int stop = std::min(end, FGapStart);
+            if (const void* hit = std::memchr(d + pos, static_cast<unsigned char>(value), Idx(stop - pos)))
+                return static_cast<int>(static_cast<const T*>(hit) - d);
+            pos = stop;
+        }
+        if (pos < end) {
+            const T* from = d + Idx(pos + FGapLength);
+            if (const void* hit = std::memchr(from, static_cast<unsigned char>(value), Idx(end - pos)))
+                return pos + static_cast<int>(static_cast<const T*>(hit) - from);
+        }
+        return end;
+    }
     // Bytes held, the gap included.
     size_t Capacity() const { return FData.capacity() * sizeof(T); }
 

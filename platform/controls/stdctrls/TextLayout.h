@@ -9,6 +9,7 @@
 
 #include "platform/base/Api.h"
 #include "platform/controls/stdctrls/EditText.h"
+#include "platform/controls/stdctrls/Partition.h"
 
 KIV_API_BEGIN
 
