@@ -76,7 +76,6 @@ struct TDesk {
         Memo->Font()->SetName("Courier New");
         Memo->Font()->SetHeight(-12);
         Memo->SetBounds(0, 0, 120 * 7 + 4 + 16, 70 * 14 + 2 + 16);
-        Memo->SetScrollBars(TScrollStyle::ssBoth);
         Form->Show();
         Memo->SetFocus();
         DispatchPendingMessages();
@@ -92,6 +91,8 @@ void BM_MemoStore(benchmark::State& state) {
     double store = 0, peak = 0;
     for (auto _ : state) {
         TDesk desk(highlighting);
+        // A horizontal bar turns wrapping off.
+        desk.Memo->SetScrollBars(wrap ? TScrollStyle::ssVertical : TScrollStyle::ssBoth);
         desk.Memo->SetWordWrap(wrap);
         DispatchPendingMessages();
         const size_t before = gInUse;
@@ -100,12 +101,17 @@ void BM_MemoStore(benchmark::State& state) {
         desk.Memo->SetSelStart(desk.Memo->GetTextLen());
         desk.Memo->Repaint();
         DispatchPendingMessages();
-        const double bytes = static_cast<double>(desk.Memo->GetTextLen());
-        store = static_cast<double>(gInUse - before) / bytes;
-        peak = static_cast<double>(gPeak - before) / bytes;
+        store = static_cast<double>(gInUse - before);
+        peak = static_cast<double>(gPeak - before);
     }
-    state.counters["store_per_text_byte"] = store;
-    state.counters["peak_per_text_byte"] = peak;
+    // Per byte of the text with its CR LFs, and per byte of the lines alone.
+    double lineBytes = 0;
+    for (const std::string& line : CorpusLines(static_cast<size_t>(state.range(0))))
+        lineBytes += static_cast<double>(line.size());
+    state.counters["store_per_text_byte"] = store / static_cast<double>(text.size());
+    state.counters["peak_per_text_byte"] = peak / static_cast<double>(text.size());
+    state.counters["store_per_line_byte"] = store / lineBytes;
+    state.counters["peak_per_line_byte"] = peak / lineBytes;
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_MemoStore)

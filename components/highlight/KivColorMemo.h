@@ -85,8 +85,8 @@ private:
     std::unique_ptr<TFont> FStringFont;
     std::unique_ptr<TFont> FINtegerFont;
     std::unique_ptr<TFont> FSymboFont;
-    // The block flag after each line, valid for lines [0, FBlockValid).
-    mutable std::vector<uint8_t> FBlockAfter;
+    // The block flag after each line, valid for lines [0, FBlockValid); a bit a line.
+    mutable std::vector<bool> FBlockAfter;
     mutable int FBlockValid = 0;
 };
 

@@ -243,56 +243,6 @@ TEST(TextLayout, FollowsEditsAndKeepsTheWidestRow) {
 
 // ---- kept structures against the literal computation --------------------------------------
 
-// The partition's lazily shifted starts against a plain vector of starts.
-TEST(Partition, LazyShiftsMatchPlainStartsAfterRandomChanges) {
-    std::mt19937 rng(11);
-    TPartition p;
-    std::vector<int> model{0};
-    for (int step = 0; step < 5000; ++step) {
-        const int n = static_cast<int>(model.size());
-        const int part = static_cast<int>(rng() % static_cast<unsigned>(n));
-        switch (rng() % 4) {
-        case 0: {   // a part grows or shrinks (never below its next start)
-            const int next = part + 1 < n ? model[static_cast<size_t>(part) + 1] : model.back() + 50;
-            const int delta = static_cast<int>(rng() % 9) - static_cast<int>(std::min(4, next - model[static_cast<size_t>(part)] - 1));
-            p.Shift(part, delta);
-            for (int i = part + 1; i < n; ++i)
-                model[static_cast<size_t>(i)] += delta;
-            break;
-        }
-        case 1: {   // new parts after `part`
-            const int at = part + 1;
-            const int lo = model[static_cast<size_t>(part)];
-            const int hi = at < n ? model[static_cast<size_t>(at)] : lo + 20;
-            std::vector<int> starts;
-            for (int s = lo + 1; s < hi && starts.size() < rng() % 4; s += 1 + static_cast<int>(rng() % 3))
-                starts.push_back(s);
-            p.InsertParts(at, starts);
-            model.insert(model.begin() + at, starts.begin(), starts.end());
-            break;
-        }
-        case 2:
-            if (n > 1) {
-                const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(n - 1));
-                const int k = std::min(n - at, 1 + static_cast<int>(rng() % 3));
-                p.RemoveParts(at, k);
-                model.erase(model.begin() + at, model.begin() + at + k);
-            }
-            break;
-        default:
-            break;
-        }
-        ASSERT_EQ(p.Count(), static_cast<int>(model.size())) << "step " << step;
-        const int probe = static_cast<int>(rng() % model.size());
-        ASSERT_EQ(p.Start(probe), model[static_cast<size_t>(probe)]) << "step " << step;
-        const int pos = model[static_cast<size_t>(probe)] + static_cast<int>(rng() % 3) - 1;
-        const int expected = static_cast<int>(std::upper_bound(model.begin(), model.end(), pos) - model.begin()) - 1;
-        ASSERT_EQ(p.PartOf(pos), std::max(expected, 0)) << "step " << step;
-    }
-    for (int i = 0; i < p.Count(); ++i)
-        ASSERT_EQ(p.Start(i), model[static_cast<size_t>(i)]) << i;
-}
-
 // Random text for layouts: words, blank runs, tabs, and lines long enough to carry x marks.
 std::string RandomPiece(std::mt19937& rng) {
     static const char* const pieces[] = {"a", "word ", "  ", "\t", "\r\n", "xx\r\nyy", "\n", "\r",

@@ -16,13 +16,14 @@ TTextLayout::TTextLayout(const TEditText& text) : FText(text) { Reset(); }
 void TTextLayout::Reset() {
     FSlots.clear();
     FFreeSlots.clear();
-    FLines.Clear();
-    FLines.InsertValue(0, FText.LineCount(), TLineData{});
+    FSlotLines.clear();
+    FExtraValid = 0;
+    FWidths.Clear();
+    FWidths.InsertValue(0, FText.LineCount(), kUnmeasured);
     FAll = false;
     FWidthCounts.clear();
     FWideCounts.clear();
     FWidestHint = 0;
-    FRowStarts.Assign({0});
 }
 
 void TTextLayout::SetMetrics(const TCharMetrics& metrics) {
@@ -47,31 +48,57 @@ void TTextLayout::SetLiteral(bool literal) {
 
 // ---- per-line measurement -------------------------------------------------------------------
 
-TTextLayout::TSlot& TTextLayout::SlotFor(TLineData& data) const {
-    if (data.Slot == 0) {
-        if (!FFreeSlots.empty()) {
-            data.Slot = FFreeSlots.back();
-            FFreeSlots.pop_back();
-        } else {
-            FSlots.emplace_back();
-            data.Slot = static_cast<int>(FSlots.size());
-        }
+size_t TTextLayout::SlotIndex(int line) const {
+    return static_cast<size_t>(std::lower_bound(FSlotLines.begin(), FSlotLines.end(), line,
+                                                [](const TSlotLine& e, int l) { return e.Line < l; }) -
+                               FSlotLines.begin());
+}
+
+TTextLayout::TSlot* TTextLayout::SlotOf(int line) const {
+    const size_t i = SlotIndex(line);
+    return i < FSlotLines.size() && FSlotLines[i].Line == line ? &FSlots[static_cast<size_t>(FSlotLines[i].Slot)] : nullptr;
+}
+
+TTextLayout::TSlot& TTextLayout::SlotFor(int line) const {
+    const size_t i = SlotIndex(line);
+    if (i < FSlotLines.size() && FSlotLines[i].Line == line)
+        return FSlots[static_cast<size_t>(FSlotLines[i].Slot)];
+    int slot;
+    if (!FFreeSlots.empty()) {
+        slot = FFreeSlots.back();
+        FFreeSlots.pop_back();
+    } else {
+        slot = static_cast<int>(FSlots.size());
+        FSlots.emplace_back();
     }
-    return FSlots[static_cast<size_t>(data.Slot - 1)];
+    FSlotLines.insert(FSlotLines.begin() + static_cast<long>(i), TSlotLine{line, slot, 0});
+    RowsChangedFrom(i);
+    return FSlots[static_cast<size_t>(slot)];
 }
 
-void TTextLayout::FreeSlot(TLineData& data) const {
-    if (data.Slot == 0)
+void TTextLayout::FreeSlot(int line) const {
+    const size_t i = SlotIndex(line);
+    if (i >= FSlotLines.size() || FSlotLines[i].Line != line)
         return;
-    TSlot& slot = FSlots[static_cast<size_t>(data.Slot - 1)];
-    slot = TSlot{};
-    FFreeSlots.push_back(data.Slot);
-    data.Slot = 0;
+    FSlots[static_cast<size_t>(FSlotLines[i].Slot)] = TSlot{};
+    FFreeSlots.push_back(FSlotLines[i].Slot);
+    FSlotLines.erase(FSlotLines.begin() + static_cast<long>(i));
+    RowsChangedFrom(i);
 }
 
-int TTextLayout::RowsOf(const TLineData& data) const {
-    const TSlot* slot = SlotOf(data);
-    return 1 + (slot ? static_cast<int>(slot->Breaks.size()) : 0);
+int TTextLayout::ExtraRowsBefore(size_t index) const {
+    // Sums on from the last entry whose sum is known.
+    for (; FExtraValid < std::min(index + 1, FSlotLines.size()); ++FExtraValid) {
+        const size_t i = FExtraValid;
+        FSlotLines[i].ExtraBefore =
+            i == 0 ? 0 : FSlotLines[i - 1].ExtraBefore + RowsOf(&FSlots[static_cast<size_t>(FSlotLines[i - 1].Slot)]) - 1;
+    }
+    if (index < FSlotLines.size())
+        return FSlotLines[index].ExtraBefore;
+    if (FSlotLines.empty())
+        return 0;
+    const TSlotLine& last = FSlotLines.back();
+    return last.ExtraBefore + RowsOf(&FSlots[static_cast<size_t>(last.Slot)]) - 1;
 }
 
 int TTextLayout::TextWidth(std::string_view s) const {
@@ -94,51 +121,54 @@ int TTextLayout::TextWidth(std::string_view s) const {
     return x;
 }
 
-void TTextLayout::MeasureMarks(std::string_view s, TLineData& data) const {
+int TTextLayout::MeasureMarks(std::string_view s, TSlot*& slot, int line) const {
     const int n = static_cast<int>(s.size());
     if (n < kMarkStep) {
-        FreeSlot(data);
-        data.Width = TextWidth(s);
-        return;
+        if (slot) {
+            FreeSlot(line);
+            slot = nullptr;
+        }
+        return TextWidth(s);
     }
     // Marks up to the first changed column still hold; measuring goes on from the last of them.
-    TSlot& slot = SlotFor(data);
-    slot.Breaks.clear();
-    slot.RowWidths.clear();
-    const size_t keep = std::min(slot.Marks.size(), static_cast<size_t>(data.ValidCols / kMarkStep));
-    slot.Marks.resize(keep);
+    if (!slot)
+        slot = &SlotFor(line);
+    slot->Breaks.clear();
+    slot->RowWidths.clear();
+    const size_t keep = std::min(slot->Marks.size(), static_cast<size_t>(slot->ValidCols / kMarkStep));
+    slot->Marks.resize(keep);
     int col = static_cast<int>(keep) * kMarkStep;
-    int x = keep > 0 ? slot.Marks.back() : 0;
+    int x = keep > 0 ? slot->Marks.back() : 0;
     while (col < n) {
         const int stop = std::min(n, col + kMarkStep);
         for (; col < stop; ++col)
             x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
         if (col % kMarkStep == 0)
-            slot.Marks.push_back(x);
+            slot->Marks.push_back(x);
     }
-    data.Width = x;
+    return x;
 }
 
-void TTextLayout::MeasureWraps(std::string_view s, TLineData& data) const {
+int TTextLayout::MeasureWraps(std::string_view s, TSlot*& slot, int line) const {
     const int n = static_cast<int>(s.size());
     // A line no wider than the rows is one row: nothing in it can overflow.
-    if (data.Slot == 0) {
+    if (!slot) {
         const int width = TextWidth(s);
-        if (width <= FWrapWidth) {
-            data.Width = width;
-            return;
-        }
+        if (width <= FWrapWidth)
+            return width;
     }
     std::vector<int> breaks, widths;
-    if (TSlot* old = data.Slot ? &FSlots[static_cast<size_t>(data.Slot - 1)] : nullptr) {
-        breaks.swap(old->Breaks);
-        widths.swap(old->RowWidths);
+    int validCols = 0;
+    if (slot) {
+        breaks.swap(slot->Breaks);
+        widths.swap(slot->RowWidths);
+        validCols = slot->ValidCols;
     }
     // Rows before the first changed column keep their breaks: a row's break depends on the
     // bytes up to the one that overflowed it, which lies no further than the start of the row
     // after next. Measuring then starts over at the first row not kept, as it did the first time.
     const size_t changedRows = static_cast<size_t>(
-        std::lower_bound(breaks.begin(), breaks.end(), data.ValidCols) - breaks.begin());
+        std::lower_bound(breaks.begin(), breaks.end(), validCols) - breaks.begin());
     const size_t keep = changedRows > 0 ? changedRows - 1 : 0;
     breaks.resize(keep);
     widths.resize(keep);
@@ -173,48 +203,68 @@ void TTextLayout::MeasureWraps(std::string_view s, TLineData& data) const {
         ++i;
     }
     if (breaks.empty()) {
-        FreeSlot(data);
-        data.Width = x;
-        return;
+        if (slot) {
+            FreeSlot(line);
+            slot = nullptr;
+        }
+        return x;
     }
     widths.push_back(x);
-    data.Width = *std::max_element(widths.begin(), widths.end());
-    TSlot& slot = SlotFor(data);
-    slot.Marks.clear();
-    slot.Breaks.swap(breaks);
-    slot.RowWidths.swap(widths);
+    const int width = *std::max_element(widths.begin(), widths.end());
+    if (!slot)
+        slot = &SlotFor(line);
+    if (slot->Breaks.size() != breaks.size())
+        RowsChangedFrom(SlotIndex(line) + 1);
+    slot->Marks.clear();
+    slot->Breaks.swap(breaks);
+    slot->RowWidths.swap(widths);
+    return width;
 }
 
-void TTextLayout::Measure(int line, TLineData& data) const {
-    if (FLiteral) {
-        FreeSlot(data);
-        data.ValidCols = 0;
+void TTextLayout::Measure(int line) const {
+    TSlot* slot = SlotOf(line);
+    if (FLiteral && slot) {
+        FreeSlot(line);
+        slot = nullptr;
     }
     const std::string_view s = FText.Line(line);
-    if (Wrapping())
-        MeasureWraps(s, data);
-    else
-        MeasureMarks(s, data);
-    data.ValidCols = INT_MAX;
+    const int width = Wrapping() ? MeasureWraps(s, slot, line) : MeasureMarks(s, slot, line);
+    if (!slot && width >= kWidthInSlot)
+        slot = &SlotFor(line);
+    if (slot) {
+        slot->Width = width;
+        slot->ValidCols = INT_MAX;
+        FWidths.Ref(line) = kWidthInSlot;
+    } else {
+        FWidths.Ref(line) = static_cast<uint16_t>(width);
+    }
 }
 
-const TTextLayout::TLineData& TTextLayout::Info(int line) const {
-    TLineData& data = FLines.Ref(line);
-    if (data.Width < 0 || FLiteral)
-        Measure(line, data);
-    return data;
+int TTextLayout::Width(int line) const {
+    const uint16_t code = FWidths[line];
+    if (code == kUnmeasured || FLiteral)
+        Measure(line);
+    const uint16_t known = FWidths[line];
+    return known == kWidthInSlot ? SlotOf(line)->Width : known;
+}
+
+const TTextLayout::TSlot* TTextLayout::Info(int line) const {
+    const uint16_t code = FWidths[line];
+    if (code == kUnmeasured || FLiteral)
+        Measure(line);
+    return FWidths[line] == kWidthInSlot ? SlotOf(line) : nullptr;
 }
 
 const std::vector<int>& TTextLayout::BreaksOf(int line) const {
     static const std::vector<int> none;
-    const TSlot* slot = SlotOf(Info(line));
+    const TSlot* slot = Info(line);
     return slot ? slot->Breaks : none;
 }
 
 const std::vector<int>* TTextLayout::MarksOf(int line) const {
     if (FLiteral || Wrapping())
         return nullptr;
-    const TSlot* slot = SlotOf(Info(line));
+    const TSlot* slot = Info(line);
     return slot && !slot->Marks.empty() ? &slot->Marks : nullptr;
 }
 
@@ -244,21 +294,8 @@ void TTextLayout::RemoveWidth(int width) const {
 void TTextLayout::EnsureAll() const {
     if (FAll)
         return;
-    const int lines = FLines.Size();
-    std::vector<int> starts;
-    if (Wrapping())
-        starts.reserve(static_cast<size_t>(lines));
-    int row = 0;
-    for (int line = 0; line < lines; ++line) {
-        const TLineData& data = Info(line);
-        AddWidth(data.Width);
-        if (Wrapping()) {
-            starts.push_back(row);
-            row += RowsOf(data);
-        }
-    }
-    if (Wrapping())
-        FRowStarts.Assign(starts);
+    for (int line = 0, lines = FWidths.Size(); line < lines; ++line)
+        AddWidth(Width(line));
     FAll = true;
 }
 
@@ -266,59 +303,51 @@ void TTextLayout::TextChanged(const TTextChange& change) {
     const int first = change.FirstLine;
     const int removed = change.RemovedLines;
     const int inserted = change.InsertedLines;
-    if (FLiteral || first < 0 || removed < 1 || inserted < 1 || first + removed > FLines.Size() ||
-        FLines.Size() - removed + inserted != FText.LineCount()) {
+    if (FLiteral || first < 0 || removed < 1 || inserted < 1 || first + removed > FWidths.Size() ||
+        FWidths.Size() - removed + inserted != FText.LineCount()) {
         Reset();
         return;
     }
     // The lines the change replaced leave the counts.
-    int oldRows = 0;
     if (FAll)
         for (int i = first; i < first + removed; ++i) {
-            const TLineData data = FLines[i];
-            RemoveWidth(data.Width);
-            oldRows += RowsOf(data);
+            const uint16_t code = FWidths[i];
+            RemoveWidth(code == kWidthInSlot ? SlotOf(i)->Width : code);
         }
-    for (int i = first + 1; i < first + removed; ++i)
-        FreeSlot(FLines.Ref(i));
-    FLines.Delete(first + 1, removed - 1);
-    FLines.InsertValue(first + 1, inserted - 1, TLineData{});
+    // Their slots go; the slot lines after them move by the lines the change added.
+    const size_t from = SlotIndex(first + 1);
+    size_t to = from;
+    for (; to < FSlotLines.size() && FSlotLines[to].Line < first + removed; ++to) {
+        FSlots[static_cast<size_t>(FSlotLines[to].Slot)] = TSlot{};
+        FFreeSlots.push_back(FSlotLines[to].Slot);
+    }
+    FSlotLines.erase(FSlotLines.begin() + static_cast<long>(from), FSlotLines.begin() + static_cast<long>(to));
+    for (size_t i = from; i < FSlotLines.size(); ++i)
+        FSlotLines[i].Line += inserted - removed;
+    FWidths.Delete(first + 1, removed - 1);
+    FWidths.InsertValue(first + 1, inserted - 1, kUnmeasured);
     // The first line is the same up to the edit's column.
-    TLineData& head = FLines.Ref(first);
-    head.Width = -1;
-    head.ValidCols = std::min(head.ValidCols, change.Start - FText.LineStart(first));
+    FWidths.Ref(first) = kUnmeasured;
+    if (TSlot* head = SlotOf(first)) {
+        head->Width = -1;
+        head->ValidCols = std::min(head->ValidCols, change.Start - FText.LineStart(first));
+    }
+    RowsChangedFrom(SlotIndex(first));
     if (!FAll)
         return;
-    int newRows = 0;
-    std::vector<int> starts;
-    for (int i = first; i < first + inserted; ++i) {
-        const TLineData& data = Info(i);
-        AddWidth(data.Width);
-        newRows += RowsOf(data);
-        if (Wrapping() && i + 1 < first + inserted)
-            starts.push_back(newRows);
-    }
-    if (Wrapping()) {
-        FRowStarts.RemoveParts(first + 1, removed - 1);
-        FRowStarts.Shift(first, newRows - oldRows);
-        const int base = FRowStarts.Start(first);
-        for (int& s : starts)
-            s += base;
-        FRowStarts.InsertParts(first + 1, starts);
-    }
+    for (int i = first; i < first + inserted; ++i)
+        AddWidth(Width(i));
 }
 
 void TTextLayout::Prepare(int line) const {
-    line = std::clamp(line, 0, FLines.Size() - 1);
-    FLines.Place(line + 1);
-    if (FAll && Wrapping())
-        FRowStarts.Place(line + 1);
+    line = std::clamp(line, 0, FWidths.Size() - 1);
+    FWidths.Place(line + 1);
 }
 
 // ---- rows -------------------------------------------------------------------------------------
 
 int TTextLayout::FirstRowOfLine(int line) const {
-    line = std::clamp(line, 0, FLines.Size() - 1);
+    line = std::clamp(line, 0, FWidths.Size() - 1);
     if (!Wrapping())
         return line;
     if (FLiteral) {
@@ -327,12 +356,13 @@ int TTextLayout::FirstRowOfLine(int line) const {
             row += RowsOf(Info(l));
         return row;
     }
+    // Every line is one row but those with slots, which every wrapping line has once measured.
     EnsureAll();
-    return FRowStarts.Start(line);
+    return line + ExtraRowsBefore(SlotIndex(line));
 }
 
 int TTextLayout::RowCount() const {
-    const int last = FLines.Size() - 1;
+    const int last = FWidths.Size() - 1;
     return FirstRowOfLine(last) + RowsOf(Info(last));
 }
 
@@ -349,8 +379,23 @@ TTextRow TTextLayout::Row(int row) const {
                 ++line;
             }
         } else {
-            line = FRowStarts.PartOf(row);
-            first = FRowStarts.Start(line);
+            // The last slot line whose first row is at or before `row`: the row is one of its
+            // rows, or a one-row line after it.
+            EnsureAll();
+            ExtraRowsBefore(FSlotLines.size());
+            const auto after = std::upper_bound(FSlotLines.begin(), FSlotLines.end(), row,
+                                                [](int r, const TSlotLine& e) { return r < e.Line + e.ExtraBefore; });
+            line = first = row;
+            if (after != FSlotLines.begin()) {
+                const TSlotLine& e = *(after - 1);
+                const int rows = RowsOf(&FSlots[static_cast<size_t>(e.Slot)]);
+                if (row < e.Line + e.ExtraBefore + rows) {
+                    line = e.Line;
+                    first = e.Line + e.ExtraBefore;
+                } else {
+                    line = row - e.ExtraBefore - (rows - 1);
+                }
+            }
         }
     }
     const std::vector<int>& breaks = BreaksOf(line);
@@ -441,8 +486,8 @@ int TTextLayout::IndexAtX(int row, int x, bool* atRowEnd) const {
 int TTextLayout::MaxRowWidth() const {
     if (FLiteral) {
         int widest = 0;
-        for (int i = 0; i < FLines.Size(); ++i)
-            widest = std::max(widest, Info(i).Width);
+        for (int i = 0; i < FWidths.Size(); ++i)
+            widest = std::max(widest, Width(i));
         return widest;
     }
     EnsureAll();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string_view>
@@ -9,7 +10,6 @@
 
 #include "platform/base/Api.h"
 #include "platform/controls/stdctrls/EditText.h"
-#include "platform/controls/stdctrls/Partition.h"
 
 KIV_API_BEGIN
 
@@ -33,12 +33,15 @@ struct TTextRow {
 // break after blanks (or inside a word longer than the width).
 //
 // What is kept, and what drops it:
-// - per line its widest row, its breaks (lines that wrap) and the pixel x at every 256th column
-//   (long lines without wrapping): measured when first asked for; an edit keeps the marks up to
-//   its column and the rows before the one ahead of its row, which depend on nothing after it;
+// - per line its widest row in two bytes, measured when first asked for;
+// - for the few lines that need more (lines that wrap: their breaks and row widths; long lines
+//   without wrapping: the pixel x at every 256th column; lines too wide for two bytes) a slot,
+//   found through a list of those lines in order; an edit keeps the marks up to its column and
+//   the rows before the one ahead of its row, which depend on nothing after it;
 // - once every line has been measured (the row count or the widest row was asked for): a count
-//   of lines per width and, when wrapping, the first row of every line as a partition; edits
-//   update both from the lines they touch;
+//   of lines per width, and the first row of a line is its number plus the extra rows of the
+//   wrapping lines above it, summed over the slot list as far as asked; edits update both from
+//   the lines they touch;
 // - all of it goes with new metrics, a new wrap width or Reset.
 // In the literal mode (for differential tests) nothing is kept: every line is measured afresh,
 // rows are summed from the first line and x is walked from the row's start.
@@ -83,24 +86,35 @@ public:
 
 private:
     static constexpr int kMarkStep = 256;
-    struct TLineData {
-        int Width = -1;        // widest row; -1: to be measured
-        int Slot = 0;          // 1 + index into FSlots, 0: no breaks and no marks
-        int ValidCols = 0;     // the slot describes the line up to this column
-    };
+    // A line's two bytes: its width, or one of these.
+    static constexpr uint16_t kUnmeasured = 0xFFFF;
+    static constexpr uint16_t kWidthInSlot = 0xFFFE;
     struct TSlot {
+        int Width = -1;               // widest row; -1: to be measured
+        int ValidCols = 0;            // what follows describes the line up to this column
         std::vector<int> Breaks;      // start columns of the second and later rows
         std::vector<int> RowWidths;   // per row, as measured at its break
         std::vector<int> Marks;       // x after columns kMarkStep, 2 * kMarkStep, ...
     };
-    const TLineData& Info(int line) const;
-    void Measure(int line, TLineData& data) const;
-    void MeasureMarks(std::string_view s, TLineData& data) const;
-    void MeasureWraps(std::string_view s, TLineData& data) const;
-    const TSlot* SlotOf(const TLineData& data) const { return data.Slot ? &FSlots[static_cast<size_t>(data.Slot - 1)] : nullptr; }
-    TSlot& SlotFor(TLineData& data) const;
-    void FreeSlot(TLineData& data) const;
-    int RowsOf(const TLineData& data) const;
+    // A line that has a slot. ExtraBefore: the rows beyond one of every slot line before it.
+    struct TSlotLine {
+        int Line = 0;
+        int Slot = 0;                 // index into FSlots
+        mutable int ExtraBefore = 0;  // valid for the entries before FExtraValid
+    };
+
+    int Width(int line) const;                  // measured when not yet known
+    const TSlot* Info(int line) const;          // measures the line; its slot, or none
+    void Measure(int line) const;
+    int MeasureMarks(std::string_view s, TSlot*& slot, int line) const;
+    int MeasureWraps(std::string_view s, TSlot*& slot, int line) const;
+    size_t SlotIndex(int line) const;           // first slot line at or after `line`
+    TSlot* SlotOf(int line) const;
+    TSlot& SlotFor(int line) const;             // made when missing
+    void FreeSlot(int line) const;
+    static int RowsOf(const TSlot* slot) { return 1 + (slot ? static_cast<int>(slot->Breaks.size()) : 0); }
+    int ExtraRowsBefore(size_t index) const;    // over slot lines [0, index)
+    void RowsChangedFrom(size_t index) const { FExtraValid = std::min(FExtraValid, index); }
     const std::vector<int>& BreaksOf(int line) const;
     const std::vector<int>* MarksOf(int line) const;
     void EnsureAll() const;
@@ -111,14 +125,15 @@ private:
     TCharMetrics FMetrics;
     int FWrapWidth = 0;
     bool FLiteral = false;
-    mutable TGapBuffer<TLineData> FLines;
+    mutable TGapBuffer<uint16_t> FWidths;       // one per line
+    mutable std::vector<TSlotLine> FSlotLines;  // by line
+    mutable size_t FExtraValid = 0;
     mutable std::deque<TSlot> FSlots;           // a deque: slots stay put while others are added
     mutable std::vector<int> FFreeSlots;
-    mutable bool FAll = false;                  // every line measured; the two below are valid
+    mutable bool FAll = false;                  // every line measured; the counts are valid
     mutable std::vector<int> FWidthCounts;      // lines per width, for widths below its size
     mutable std::map<int, int> FWideCounts;     // lines per width, for the rest
     mutable int FWidestHint = 0;                // no line is wider (among FWidthCounts)
-    mutable TPartition FRowStarts;              // first row of each line, when wrapping
 };
 
 KIV_API_END
