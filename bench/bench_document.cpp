@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -338,23 +339,55 @@ const TCorpusText& JoinedCorpus() {
     return corpus;
 }
 
-// The scanner over the corpus line by line, block state carried, nothing selected.
+// Pascal's reserved words (the classic compilers' list, with "class"), as a user gives them.
+constexpr const char* PascalKeywords[] = {
+    "and", "asm", "array", "begin", "case", "class", "const", "constructor", "destructor", "div", "do", "downto",
+    "else", "end", "exports", "file", "for", "function", "goto", "if", "implementation", "in", "inherited",
+    "inline", "interface", "label", "library", "mod", "nil", "not", "object", "of", "or", "packed", "procedure",
+    "program", "record", "repeat", "set", "shl", "shr", "string", "then", "to", "type", "unit", "until", "uses",
+    "var", "while", "with", "xor"};
+static_assert(std::size(PascalKeywords) == 52);
+
+// A control's syntax for the corpus: its own sets and markers, with or without the Pascal keywords.
+THighlightSyntax CorpusSyntax(TDocument& doc, bool keywords) {
+    if (keywords) {
+        TStringList words;
+        for (const char* word : PascalKeywords) words.Add(word);
+        doc.Kiv->AssignKeyWords(words);
+    }
+    return doc.Kiv->Syntax();
+}
+
+// Scans every corpus line, block state carried, nothing selected; the number of runs. Not inlined,
+// so that a profiler can count it on its own.
+[[gnu::noinline]] int64_t ScanCorpus(const THighlightSyntax& syntax, const TCorpusText& corpus, std::vector<THighlightRun>& runs) {
+    TScanState scan;
+    int64_t runCount = 0;
+    for (const std::string_view line : corpus.Lines) {
+        runs.clear();
+        ScanLine(syntax, line, scan, 0, 0, runs);
+        runCount += static_cast<int64_t>(runs.size());
+    }
+    benchmark::DoNotOptimize(scan.Index);
+    return runCount;
+}
+
+// The floor to hold the scanner against: every corpus byte looked up in the class table, line by line.
+[[gnu::noinline]] void ClassifyCorpus(const std::array<TCharClass, 256>& table, const TCorpusText& corpus) {
+    unsigned symbols = 0;
+    for (const std::string_view line : corpus.Lines)
+        for (const char c : line) symbols += static_cast<unsigned>(table[static_cast<unsigned char>(c)]);
+    benchmark::DoNotOptimize(symbols);
+}
+
+// The scanner over the corpus line by line; state.range(0) says whether with the Pascal keywords.
 void BM_ScanCorpus(benchmark::State& state) {
     TDocument doc;
-    const THighlightSyntax syntax = doc.Kiv->Syntax();
+    const THighlightSyntax syntax = CorpusSyntax(doc, state.range(0) != 0);
     const TCorpusText& corpus = JoinedCorpus();
     std::vector<THighlightRun> runs;
     int64_t runCount = 0;
-    for (auto _ : state) {
-        TScanState scan;
-        runCount = 0;
-        for (const std::string_view line : corpus.Lines) {
-            runs.clear();
-            ScanLine(syntax, line, scan, 0, 0, runs);
-            runCount += static_cast<int64_t>(runs.size());
-        }
-        benchmark::DoNotOptimize(scan.Index);
-    }
+    for (auto _ : state) runCount = ScanCorpus(syntax, corpus, runs);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.Text.size()));
     state.counters["runs"] = static_cast<double>(runCount);
     state.SetLabel(CorpusSource());
@@ -365,15 +398,32 @@ void BM_ScanCorpus(benchmark::State& state) {
 void BM_ClassifyCorpus(benchmark::State& state) {
     TDocument doc;
     const THighlightSyntax syntax = doc.Kiv->Syntax();
-    const std::array<TCharClass, 256>& table = syntax.Classes();
     const TCorpusText& corpus = JoinedCorpus();
-    for (auto _ : state) {
-        unsigned symbols = 0;
-        for (const std::string_view line : corpus.Lines)
-            for (const char c : line) symbols += static_cast<unsigned>(table[static_cast<unsigned char>(c)]);
-        benchmark::DoNotOptimize(symbols);
-    }
+    for (auto _ : state) ClassifyCorpus(syntax.Classes(), corpus);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.Text.size()));
+    state.SetLabel(CorpusSource());
+}
+
+// The scanner's time over the classification's, the two taking turns within each iteration so that
+// both see the same state of the machine: the counter "ratio" is the sum of the one's times over
+// the other's. state.range(0) says whether with the Pascal keywords.
+void BM_ScanOverClassify(benchmark::State& state) {
+    using TClock = std::chrono::steady_clock;
+    TDocument doc;
+    const THighlightSyntax syntax = CorpusSyntax(doc, state.range(0) != 0);
+    const TCorpusText& corpus = JoinedCorpus();
+    std::vector<THighlightRun> runs;
+    TClock::duration scan{}, classify{};
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        ScanCorpus(syntax, corpus, runs);
+        const auto t1 = TClock::now();
+        ClassifyCorpus(syntax.Classes(), corpus);
+        const auto t2 = TClock::now();
+        scan += t1 - t0;
+        classify += t2 - t1;
+    }
+    state.counters["ratio"] = static_cast<double>(scan.count()) / static_cast<double>(classify.count());
     state.SetLabel(CorpusSource());
 }
 
@@ -411,5 +461,6 @@ BENCHMARK(BM_FirstKeyAfterLoad)->Apply([](benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Paste10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LetterAtEndOf10MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndOnMillionCharLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanCorpus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanCorpus)->ArgName("keywords")->Arg(0)->Arg(52)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClassifyCorpus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanOverClassify)->ArgName("keywords")->Arg(0)->Arg(52)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "components/highlight/ClassMasks.h"
 #include "platform/base/NumberText.h"
 
 bool IntegerTextValueIsNumber(std::string_view text) {
@@ -78,8 +79,127 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
 
 }  // namespace
 
-void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+namespace {
+
+// What the rules need of the markers, read once per line: the byte that each marker one byte long
+// is (-1: the marker is not one byte long), for the marker runs of one byte, nearly all of them.
+struct TOneByteMarkers {
+    int Quote, LineComment, Open1, Open2, Close1, Close2;
+
+    explicit TOneByteMarkers(const THighlightSyntax& syntax)
+        : Quote(static_cast<unsigned char>(syntax.QuoteChar)), LineComment(Of(syntax.LineComment)),
+          Open1(Of(syntax.BlockOpen1)), Open2(Of(syntax.BlockOpen2)), Close1(Of(syntax.BlockClose1)),
+          Close2(Of(syntax.BlockClose2)) {}
+    static int Of(const AnsiString& marker) { return marker.size() == 1 ? static_cast<unsigned char>(marker[0]) : -1; }
+};
+
+// The scan of a line with no selection boundary inside it, the state in locals: a run ends exactly
+// where the class changes, and at the end. The class changes are found 64 bytes at a time by
+// `masks` and stepped through at once, without a map in memory; the class of each new run is read
+// off the same masks.
+template <class Masks>
+[[gnu::always_inline]] inline void ScanPlain(Masks masks, const THighlightSyntax& syntax, std::string_view line,
+                                             TCharClass first, TLineFlags& flags, TScanState& st, bool selected,
+                                             std::vector<THighlightRun>& runs, int emitFrom) {
+    const int n = static_cast<int>(line.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
+    const TOneByteMarkers marks(syntax);
+    bool lineComment = flags.LineComment, inString = flags.String, block = st.Block, blockPending = st.Pending;
+    TCharClass cls = first;
+    int runStart = 0;
+    unsigned before = 0;
+    for (int at = 0;; at += 64) {
+        const int count = std::min(64, n - at);
+        const TClassMasks m = masks(bytes + at, count);
+        if (at == 0) before = BitsAt(m, 0);
+        uint64_t bits = ChangesOf(m, before);
+        before = BitsAt(m, 63);
+        // The end of the line ends the last run.
+        if (count < 64 && n > 0) bits |= uint64_t{1} << count;
+        for (; bits; bits &= bits - 1) {
+            const int bit = std::countr_zero(bits);
+            const int next = at + bit;
+            const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
+            TRunStyle style;
+            if (cls == TCharClass::Word) {
+                if (lineComment || block)
+                    style = rsComment;
+                else if (inString)
+                    style = rsString;
+                else if (matcher ? matcher->Contains(runText) : syntax.IsKeyword(runText))
+                    style = rsKeyword;
+                else
+                    style = IsIntegerText(runText) ? rsNumber : rsStandard;
+            } else {
+                if (cls == TCharClass::Marker && runText.size() == 1) {
+                    const int c = static_cast<unsigned char>(runText[0]);
+                    if (!lineComment && !block && c == marks.Quote) inString = !inString;
+                    if (!inString) {
+                        if (c == marks.LineComment) lineComment = true;
+                        if (!lineComment) {
+                            if (c == marks.Open1 || c == marks.Open2) block = blockPending = true;
+                            if (c == marks.Close1 || c == marks.Close2) blockPending = false;
+                        }
+                    }
+                } else if (cls == TCharClass::Marker) {
+                    flags = {lineComment, inString};
+                    st.Block = block;
+                    st.Pending = blockPending;
+                    ApplyMarkerRules(syntax, runText, flags, st);
+                    lineComment = flags.LineComment;
+                    inString = flags.String;
+                    block = st.Block;
+                    blockPending = st.Pending;
+                }
+                style = lineComment || block ? rsComment : rsSymbol;
+            }
+            if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
+            block = blockPending;
+            runStart = next;
+            const unsigned bitsHere = BitsAt(m, bit);
+            cls = !(bitsHere & 1) ? TCharClass::Word : bitsHere & 2 ? TCharClass::Delimiter : TCharClass::Marker;
+        }
+        if (count < 64) break;
+    }
+    st.Block = block;
+    st.Pending = blockPending;
+    flags = {lineComment, inString};
+}
+
+#if defined(KIV_WIDE_CLASS_CHANGES)
+[[gnu::target("avx512bw")]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line, TCharClass first,
+                                             TLineFlags& flags, TScanState& st, bool selected,
+                                             std::vector<THighlightRun>& runs, int emitFrom) {
+    ScanPlain(TMasks64{table}, syntax, line, first, flags, st, selected, runs, emitFrom);
+}
+[[gnu::target("avx2")]] void ScanPlain32(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line, TCharClass first,
+                                         TLineFlags& flags, TScanState& st, bool selected,
+                                         std::vector<THighlightRun>& runs, int emitFrom) {
+    ScanPlain(TMasks32{table}, syntax, line, first, flags, st, selected, runs, emitFrom);
+}
+#endif
+void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line, TCharClass first, TLineFlags& flags,
+                     TScanState& st, bool selected, std::vector<THighlightRun>& runs, int emitFrom) {
+    ScanPlain(TMasksByByte{table}, syntax, line, first, flags, st, selected, runs, emitFrom);
+}
+
+using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::string_view, TCharClass, TLineFlags&, TScanState&, bool,
+                            std::vector<THighlightRun>&, int);
+
+std::vector<TPlainScan> PlainScans() {
+    std::vector<TPlainScan> scans;
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    if (__builtin_cpu_supports("avx512bw")) scans.push_back(ScanPlain64);
+    if (__builtin_cpu_supports("avx2")) scans.push_back(ScanPlain32);
+#endif
+    scans.push_back(ScanPlainByByte);
+    return scans;
+}
+
+[[gnu::always_inline]] inline void ScanLineUsing(TPlainScan plain, const THighlightSyntax& syntax, std::string_view line, TScanState& state,
+                   int64_t selStart, int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
+                   TLineFlags* lineFlags) {
     // Position pos (0 .. n) stands for the byte there; position n for an appended code 0, a word
     // character that is never drawn and makes sure the last run is emitted and a marker run at
     // the end of the line is evaluated. Between two positions where the class or the selection
@@ -88,28 +208,8 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     const std::array<TCharClass, 256>& table = classTable.Classes;
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    // The map of class changes, on the stack for lines up to 2 KiB.
-    const int words = n / 64 + 1;
-    uint64_t localMap[32];
-    std::vector<uint64_t> heapMap;
-    uint64_t* changes = localMap;
-    if (words > static_cast<int>(std::size(localMap))) {
-        heapMap.resize(static_cast<size_t>(words));
-        changes = heapMap.data();
-    }
-    MarkClassChanges(classTable, bytes, n, changes);
     // The class at a position, the appended word character's at n.
     auto classAt = [&](int pos) { return pos < n ? table[bytes[pos]] : TCharClass::Word; };
-    int word = 0;
-    uint64_t pending = changes[0];
-    // The next class change not yet passed; n + 1 when there is none.
-    auto nextClassChange = [&]() -> int {
-        while (!pending) {
-            if (++word >= words) return n + 1;
-            pending = changes[word];
-        }
-        return word * 64 + std::countr_zero(pending);
-    };
     const int64_t base = state.Index;
     auto selectedAt = [&](int pos) {
         const int64_t index = base + pos;
@@ -139,7 +239,6 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
     if ((selected != carried || n == 0) && emitFrom <= 0)
         runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, st), carried});
     st.Block = st.Pending;
-    int pos = 0;
     int selectionChange = nextSelectionChange(0);
     // The state after the line, written field by field: a copy of the local whole would wait on
     // the separate stores that built it.
@@ -151,68 +250,32 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         if (lineFlags) *lineFlags = flags;
     };
     if (selectionChange >= n) {
-        // No selection boundary inside the line: a run ends exactly where the class changes, and
-        // at the end. The style is decided with the flags in locals and the word tests inline.
-        if (n > 0) changes[n / 64] |= uint64_t{1} << (n % 64);
-        const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
-        // Most marker runs are one byte long: what the rules find in those is which marker that
-        // byte is on its own (-1: none is one byte long).
-        auto oneByte = [](const AnsiString& marker) { return marker.size() == 1 ? static_cast<unsigned char>(marker[0]) : -1; };
-        const int quote = static_cast<unsigned char>(syntax.QuoteChar), lineMark = oneByte(syntax.LineComment);
-        const int open1 = oneByte(syntax.BlockOpen1), open2 = oneByte(syntax.BlockOpen2);
-        const int close1 = oneByte(syntax.BlockClose1), close2 = oneByte(syntax.BlockClose2);
-        bool lineComment = flags.LineComment, inString = flags.String, block = st.Block, blockPending = st.Pending;
-        auto cls = static_cast<uint8_t>(current);
-        for (int w = 0; w < words; ++w) {
-            for (uint64_t bits = changes[w]; bits; bits &= bits - 1) {
-                const int next = w * 64 + std::countr_zero(bits);
-                const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
-                TRunStyle style;
-                if (cls == static_cast<uint8_t>(TCharClass::Word)) {
-                    if (lineComment || block)
-                        style = rsComment;
-                    else if (inString)
-                        style = rsString;
-                    else if (matcher ? matcher->Contains(runText) : syntax.IsKeyword(runText))
-                        style = rsKeyword;
-                    else
-                        style = IsIntegerText(runText) ? rsNumber : rsStandard;
-                } else {
-                    if (cls == static_cast<uint8_t>(TCharClass::Marker) && runText.size() == 1) {
-                        const int c = static_cast<unsigned char>(runText[0]);
-                        if (!lineComment && !block && c == quote) inString = !inString;
-                        if (!inString) {
-                            if (c == lineMark) lineComment = true;
-                            if (!lineComment) {
-                                if (c == open1 || c == open2) block = blockPending = true;
-                                if (c == close1 || c == close2) blockPending = false;
-                            }
-                        }
-                    } else if (cls == static_cast<uint8_t>(TCharClass::Marker)) {
-                        flags.LineComment = lineComment;
-                        flags.String = inString;
-                        st.Block = block;
-                        st.Pending = blockPending;
-                        ApplyMarkerRules(syntax, runText, flags, st);
-                        lineComment = flags.LineComment;
-                        inString = flags.String;
-                        block = st.Block;
-                        blockPending = st.Pending;
-                    }
-                    style = lineComment || block ? rsComment : rsSymbol;
-                }
-                if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
-                block = blockPending;
-                runStart = next;
-                cls = static_cast<uint8_t>(classAt(next));
-            }
-        }
+        // No selection boundary inside the line.
+        plain(syntax, classTable, line, current, flags, st, selected, runs, emitFrom);
         if (selectionChange == n) selected = selectedAt(n);
-        st.Block = block;
-        st.Pending = blockPending;
-        flags = {lineComment, inString};
         return finish();
     }
+    // The map of class changes, on the stack for lines up to 2 KiB.
+    const int words = n / 64 + 1;
+    uint64_t localMap[32];
+    std::vector<uint64_t> heapMap;
+    uint64_t* changes = localMap;
+    if (words > static_cast<int>(std::size(localMap))) {
+        heapMap.resize(static_cast<size_t>(words));
+        changes = heapMap.data();
+    }
+    MarkClassChanges(classTable, bytes, n, changes);
+    int word = 0;
+    uint64_t pending = changes[0];
+    // The next class change not yet passed; n + 1 when there is none.
+    auto nextClassChange = [&]() -> int {
+        while (!pending) {
+            if (++word >= words) return n + 1;
+            pending = changes[word];
+        }
+        return word * 64 + std::countr_zero(pending);
+    };
+    int pos = 0;
     while (pos < n) {
         // The next position where the class changes, the selection changes, or the line ends.
         const int change = nextClassChange();
@@ -237,6 +300,32 @@ void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState&
         pos = next;
     }
     finish();
+}
+
+template <TPlainScan Plain>
+void ScanLineWith(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                  int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+    ScanLineUsing(Plain, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+}
+
+}  // namespace
+
+
+std::vector<TScanLinePass> ScanLinePasses() {
+    std::vector<TScanLinePass> passes;
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    if (__builtin_cpu_supports("avx512bw")) passes.push_back(ScanLineWith<ScanPlain64>);
+    if (__builtin_cpu_supports("avx2")) passes.push_back(ScanLineWith<ScanPlain32>);
+#endif
+    passes.push_back(ScanLineWith<ScanPlainByByte>);
+    return passes;
+}
+
+void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+    // The widest plain scan this processor runs, chosen on first use.
+    static const TPlainScan widest = PlainScans().front();
+    ScanLineUsing(widest, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
 bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock) {

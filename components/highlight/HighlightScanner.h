@@ -112,6 +112,14 @@ struct TLineFlags {
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
               int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom = 0, TLineFlags* flags = nullptr);
 
+// The versions of ScanLine this processor can run, each giving exactly what the others give: the
+// widest, the one ScanLine uses, first, and the one that looks at one byte at a time last. They
+// differ in how many bytes they classify at once.
+using TScanLinePass = void (*)(const THighlightSyntax& syntax, std::string_view line, TScanState& state,
+                               int64_t selStart, int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
+                               TLineFlags* flags);
+std::vector<TScanLinePass> ScanLinePasses();
+
 // The block flag after a line that is not drawn: the later of the first occurrences of the two
 // opening markers against the later of the first occurrences of the two closing markers; an
 // opening marker lying later opens, a closing one lying later closes, neither leaves the flag.

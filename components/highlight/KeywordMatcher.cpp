@@ -2,6 +2,7 @@
 // finds equal to it, so two words compare equal exactly when their replaced bytes are the same.
 #include "components/highlight/KeywordMatcher.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/base/CodePage.h"
@@ -79,6 +80,72 @@ void TKeywordMatcher::Build() {
         FSlots[slot] = static_cast<int32_t>(FKeys.size());
         FKeys.push_back(std::move(key));
     }
+    FPerfect = BuildTable();
+}
+
+bool TKeywordMatcher::BuildTable() {
+    // Words that share their length, first and last class cannot be told apart by the table: then
+    // the probe answers. So it does for words too long for a slot's tag, and for lists so long that
+    // a table without collisions would be big. The empty word is answered on its own.
+    if (FKeys.size() > 1024) return false;
+    std::vector<uint32_t> keys, tags;
+    for (size_t k = 0; k < FKeys.size(); ++k) {
+        const AnsiString& key = FKeys[k];
+        if (key.empty()) continue;
+        if (key.size() >= 0xFFFF) return false;
+        keys.push_back(static_cast<uint32_t>(k));
+        tags.push_back(Tag(key.size(), static_cast<uint8_t>(key.front()), static_cast<uint8_t>(key.back())));
+    }
+    std::vector<uint32_t> sorted = tags;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    // Random hash values per comparison class, tried until no two words share a slot; a bigger
+    // table is tried when a few dozen tries fail.
+    const auto& cls = ComparisonClass();
+    uint64_t seed = 0x9E3779B97F4A7C15u;
+    auto random = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return static_cast<uint16_t>(seed >> 16);
+    };
+    size_t size = 16;
+    while (size < 4 * keys.size()) size *= 2;
+    std::vector<uint8_t> used;
+    for (; size <= 1u << 16; size *= 2) {
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            uint16_t first[256], last[256];
+            for (int c = 0; c < 256; ++c) {
+                first[c] = random();
+                last[c] = random();
+            }
+            auto slotOf = [&](size_t n, uint8_t f, uint8_t l) { return (first[f] ^ last[l] ^ static_cast<uint32_t>(n)) & (size - 1); };
+            used.assign(size, 0);
+            bool clash = false;
+            for (size_t k = 0; k < keys.size() && !clash; ++k) {
+                const AnsiString& key = FKeys[keys[k]];
+                uint8_t& u = used[slotOf(key.size(), static_cast<uint8_t>(key.front()), static_cast<uint8_t>(key.back()))];
+                clash = u != 0;
+                u = 1;
+            }
+            if (clash) continue;
+            FMask = static_cast<uint32_t>(size - 1);
+            FTable.assign(size, TSlot{});
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const AnsiString& key = FKeys[keys[k]];
+                TSlot& slot = FTable[slotOf(key.size(), static_cast<uint8_t>(key.front()), static_cast<uint8_t>(key.back()))];
+                slot.Tag = tags[k];
+                slot.Key = keys[k];
+            }
+            // Indexed by the byte itself: the values of its class.
+            for (int c = 0; c < 256; ++c) {
+                FHashFirst[c] = first[cls[static_cast<size_t>(c)]];
+                FHashLast[c] = last[cls[static_cast<size_t>(c)]];
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TKeywordMatcher::Probe(std::string_view word) const {

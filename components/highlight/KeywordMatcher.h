@@ -25,17 +25,40 @@ public:
     // Follows `words`: rebuilt whenever the list no longer holds the words it was built from. The
     // list must outlive the matcher's use.
     void Follow(const TStringList& words, TKeywordSearch search);
-    // Whether the followed list's search finds `word`. Most words are told apart by their first
-    // byte and length alone.
+    // Whether the followed list's search finds `word`. Most words are told apart by their length,
+    // first byte and last byte alone: one slot of a table without collisions, chosen by those three,
+    // holds the one word that may match.
     bool Contains(std::string_view word) const {
         if (FLiteral) return LiteralContains(word);
-        const bool possible = word.empty() ? FEmpty
-                                           : (FStarts[FClass[static_cast<unsigned char>(word[0])]] & LengthBit(word.size())) != 0;
-        return possible && Probe(word);
+        if (word.empty()) return FEmpty;
+        const auto* w = reinterpret_cast<const unsigned char*>(word.data());
+        const size_t n = word.size();
+        if (FPerfect) {
+            const TSlot& slot = FTable[(FHashFirst[w[0]] ^ FHashLast[w[n - 1]] ^ static_cast<uint32_t>(n)) & FMask];
+            return slot.Tag == Tag(n, FClass[w[0]], FClass[w[n - 1]]) && SameBetween(slot, w, n);
+        }
+        return (FStarts[FClass[w[0]]] & LengthBit(n)) != 0 && Probe(word);
     }
 
 private:
+    // A slot of the table: the length, first and last comparison class of its word (0 for an
+    // empty slot, as no word in the table is empty), and the word.
+    struct TSlot {
+        uint32_t Tag = 0;
+        uint32_t Key = 0;   // index into FKeys
+    };
+    static uint32_t Tag(size_t n, uint8_t first, uint8_t last) {
+        return static_cast<uint32_t>(n < 0xFFFF ? n : 0xFFFF) | uint32_t{first} << 16 | uint32_t{last} << 24;
+    }
+    // Whether the bytes between the first and the last of a word of `n` bytes compare equal to the slot's.
+    bool SameBetween(const TSlot& slot, const unsigned char* w, size_t n) const {
+        const char* key = FKeys[slot.Key].data();
+        for (size_t i = 1; i + 1 < n; ++i)
+            if (FClass[w[i]] != static_cast<uint8_t>(key[i])) return false;
+        return true;
+    }
     void Build();
+    bool BuildTable();
     bool Probe(std::string_view word) const;
     bool LiteralContains(std::string_view word) const;
     static uint64_t LengthBit(size_t n) { return uint64_t{1} << (n < 63 ? n : 63); }
@@ -53,6 +76,12 @@ private:
     // Per comparison class of a first byte, bit n: some word of n bytes begins so (bit 63: longer).
     uint64_t FStarts[256] = {};
     bool FEmpty = false;              // the empty word is in the list
+    // The table without collisions, when one was found: each byte's hash value (the same for bytes
+    // of one comparison class) as a word's first and as its last byte, mixed with the length.
+    bool FPerfect = false;
+    std::vector<TSlot> FTable;
+    uint32_t FMask = 0;
+    uint16_t FHashFirst[256] = {}, FHashLast[256] = {};
     const uint8_t* FClass;            // each byte's comparison class
 };
 
