@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -404,26 +404,33 @@ void BM_ClassifyCorpus(benchmark::State& state) {
     state.SetLabel(CorpusSource());
 }
 
+// The processor time this thread has used: on a shared machine, the time the thread was not
+// running stays out.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The scanner's time over the classification's, the two taking turns within each iteration so that
-// both see the same state of the machine: the counter "ratio" is the sum of the one's times over
-// the other's. state.range(0) says whether with the Pascal keywords.
+// both see the same state of the machine: the counter "ratio" is the sum of the one's processor
+// times over the other's. state.range(0) says whether with the Pascal keywords.
 void BM_ScanOverClassify(benchmark::State& state) {
-    using TClock = std::chrono::steady_clock;
     TDocument doc;
     const THighlightSyntax syntax = CorpusSyntax(doc, state.range(0) != 0);
     const TCorpusText& corpus = JoinedCorpus();
     std::vector<THighlightRun> runs;
-    TClock::duration scan{}, classify{};
+    double scan = 0, classify = 0;
     for (auto _ : state) {
-        const auto t0 = TClock::now();
+        const double t0 = ThreadSeconds();
         ScanCorpus(syntax, corpus, runs);
-        const auto t1 = TClock::now();
+        const double t1 = ThreadSeconds();
         ClassifyCorpus(syntax.Classes(), corpus);
-        const auto t2 = TClock::now();
+        const double t2 = ThreadSeconds();
         scan += t1 - t0;
         classify += t2 - t1;
     }
-    state.counters["ratio"] = static_cast<double>(scan.count()) / static_cast<double>(classify.count());
+    state.counters["ratio"] = scan / classify;
     state.SetLabel(CorpusSource());
 }
 

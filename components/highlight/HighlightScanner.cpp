@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <new>
 
 #include "components/highlight/ClassMasks.h"
 #include "platform/base/NumberText.h"
@@ -93,20 +95,36 @@ struct TOneByteMarkers {
     static int Of(const AnsiString& marker) { return marker.size() == 1 ? static_cast<unsigned char>(marker[0]) : -1; }
 };
 
-// The scan of a line with no selection boundary inside it, the state in locals: a run ends exactly
-// where the class changes, and at the end. The class changes are found 64 bytes at a time by
-// `masks` and stepped through at once, without a map in memory; the class of each new run is read
-// off the same masks.
+// Room for the runs that end in 64 positions, at most one a position: they are gathered here and
+// appended to the caller's list together, one growth check per 64 bytes instead of one per run.
+// The bytes are left uninitialised; a run is an aggregate, which such storage provides.
+struct TRunBuffer {
+    alignas(THighlightRun) std::byte Storage[64 * sizeof(THighlightRun)];
+    THighlightRun* Runs() { return std::launder(reinterpret_cast<THighlightRun*>(Storage)); }
+};
+
+// The scan of a line with no selection boundary inside it, `selected` the selection state of its
+// bytes and `selectedAfter` that of the position after them. A run ends exactly where the class
+// changes, and at the end; the state is kept in locals. The class changes are found 64 bytes at a
+// time by `masks` and stepped through at once, without a map in memory.
 template <class Masks>
-[[gnu::always_inline]] inline void ScanPlain(Masks masks, const THighlightSyntax& syntax, std::string_view line,
-                                             TCharClass first, TLineFlags& flags, TScanState& st, bool selected,
-                                             std::vector<THighlightRun>& runs, int emitFrom) {
+[[gnu::always_inline]] inline void ScanPlain(Masks masks, const THighlightSyntax& syntax, const TClassTable& table,
+                                             std::string_view line, TScanState& state, bool selected,
+                                             bool selectedAfter, std::vector<THighlightRun>& runs, int emitFrom,
+                                             TLineFlags* lineFlags) {
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const int64_t base = state.Index;
+    TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
+    TCharClass cls = n > 0 ? table.Classes[bytes[0]] : TCharClass::Word;
+    // Position 0: its class is the first byte's, so only the selection can end a run there.
+    if ((selected != state.Selected || n == 0) && emitFrom <= 0)
+        runs.push_back({0, 0, StyleOf(syntax, cls, {}, flags, state), state.Selected});
     const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
     const TOneByteMarkers marks(syntax);
-    bool lineComment = flags.LineComment, inString = flags.String, block = st.Block, blockPending = st.Pending;
-    TCharClass cls = first;
+    bool lineComment = flags.LineComment, inString = flags.String, block = state.Pending, blockPending = state.Pending;
+    TRunBuffer buffer;
+    THighlightRun* out = buffer.Runs();
     int runStart = 0;
     unsigned before = 0;
     for (int at = 0;; at += 64) {
@@ -117,9 +135,9 @@ template <class Masks>
         before = BitsAt(m, 63);
         // The end of the line ends the last run.
         if (count < 64 && n > 0) bits |= uint64_t{1} << count;
+        int kept = 0;
         for (; bits; bits &= bits - 1) {
-            const int bit = std::countr_zero(bits);
-            const int next = at + bit;
+            const int next = at + std::countr_zero(bits);
             const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
             TRunStyle style;
             if (cls == TCharClass::Word) {
@@ -144,6 +162,7 @@ template <class Masks>
                     }
                 } else if (cls == TCharClass::Marker) {
                     flags = {lineComment, inString};
+                    TScanState st;
                     st.Block = block;
                     st.Pending = blockPending;
                     ApplyMarkerRules(syntax, runText, flags, st);
@@ -154,52 +173,53 @@ template <class Masks>
                 }
                 style = lineComment || block ? rsComment : rsSymbol;
             }
-            if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
+            out[kept] = {runStart, next - runStart, style, selected};
+            kept += next >= emitFrom;
             block = blockPending;
             runStart = next;
-            const unsigned bitsHere = BitsAt(m, bit);
-            cls = !(bitsHere & 1) ? TCharClass::Word : bitsHere & 2 ? TCharClass::Delimiter : TCharClass::Marker;
+            // The class of the run that begins here; at the end of the line, where none begins,
+            // the last byte's, unused.
+            cls = table.Classes[bytes[std::min(next, n - 1)]];
         }
+        runs.insert(runs.end(), out, out + kept);
         if (count < 64) break;
     }
-    st.Block = block;
-    st.Pending = blockPending;
-    flags = {lineComment, inString};
+    // The state after the line, written field by field: a copy of a local whole would wait on the
+    // separate stores that built it.
+    state.Block = block;
+    state.Pending = blockPending;
+    state.Selected = selectedAfter;
+    state.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
+    if (lineFlags) *lineFlags = {lineComment, inString};
 }
 
 #if defined(KIV_WIDE_CLASS_CHANGES)
-[[gnu::target("avx512bw")]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line, TCharClass first,
-                                             TLineFlags& flags, TScanState& st, bool selected,
-                                             std::vector<THighlightRun>& runs, int emitFrom) {
-    ScanPlain(TMasks64{table}, syntax, line, first, flags, st, selected, runs, emitFrom);
+[[gnu::target("avx512bw,bmi,bmi2")]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
+                                                      std::string_view line, TScanState& state, bool selected,
+                                                      bool selectedAfter, std::vector<THighlightRun>& runs,
+                                                      int emitFrom, TLineFlags* lineFlags) {
+    ScanPlain(TMasks64{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
-[[gnu::target("avx2")]] void ScanPlain32(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line, TCharClass first,
-                                         TLineFlags& flags, TScanState& st, bool selected,
-                                         std::vector<THighlightRun>& runs, int emitFrom) {
-    ScanPlain(TMasks32{table}, syntax, line, first, flags, st, selected, runs, emitFrom);
+[[gnu::target("avx2,bmi,bmi2")]] void ScanPlain32(const THighlightSyntax& syntax, const TClassTable& table,
+                                                  std::string_view line, TScanState& state, bool selected,
+                                                  bool selectedAfter, std::vector<THighlightRun>& runs, int emitFrom,
+                                                  TLineFlags* lineFlags) {
+    ScanPlain(TMasks32{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
 #endif
-void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line, TCharClass first, TLineFlags& flags,
-                     TScanState& st, bool selected, std::vector<THighlightRun>& runs, int emitFrom) {
-    ScanPlain(TMasksByByte{table}, syntax, line, first, flags, st, selected, runs, emitFrom);
+void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line,
+                     TScanState& state, bool selected, bool selectedAfter, std::vector<THighlightRun>& runs,
+                     int emitFrom, TLineFlags* lineFlags) {
+    ScanPlain(TMasksByByte{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
 
-using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::string_view, TCharClass, TLineFlags&, TScanState&, bool,
-                            std::vector<THighlightRun>&, int);
+using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::string_view, TScanState&, bool, bool,
+                            std::vector<THighlightRun>&, int, TLineFlags*);
 
-std::vector<TPlainScan> PlainScans() {
-    std::vector<TPlainScan> scans;
-#if defined(KIV_WIDE_CLASS_CHANGES)
-    if (__builtin_cpu_supports("avx512bw")) scans.push_back(ScanPlain64);
-    if (__builtin_cpu_supports("avx2")) scans.push_back(ScanPlain32);
-#endif
-    scans.push_back(ScanPlainByByte);
-    return scans;
-}
-
-[[gnu::always_inline]] inline void ScanLineUsing(TPlainScan plain, const THighlightSyntax& syntax, std::string_view line, TScanState& state,
-                   int64_t selStart, int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
-                   TLineFlags* lineFlags) {
+[[gnu::always_inline]] inline void ScanLineUsing(TPlainScan plain, const THighlightSyntax& syntax,
+                                                 std::string_view line, TScanState& state, int64_t selStart,
+                                                 int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
+                                                 TLineFlags* lineFlags) {
     // Position pos (0 .. n) stands for the byte there; position n for an appended code 0, a word
     // character that is never drawn and makes sure the last run is emitted and a marker run at
     // the end of the line is evaluated. Between two positions where the class or the selection
@@ -208,8 +228,6 @@ std::vector<TPlainScan> PlainScans() {
     const std::array<TCharClass, 256>& table = classTable.Classes;
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    // The class at a position, the appended word character's at n.
-    auto classAt = [&](int pos) { return pos < n ? table[bytes[pos]] : TCharClass::Word; };
     const int64_t base = state.Index;
     auto selectedAt = [&](int pos) {
         const int64_t index = base + pos;
@@ -227,34 +245,21 @@ std::vector<TPlainScan> PlainScans() {
         }
         return next < 0 || next > n ? n + 1 : static_cast<int>(next);
     };
+    bool selected = selectedAt(0);
+    int selectionChange = nextSelectionChange(0);
+    // No selection boundary inside the line: the plain scan.
+    if (selectionChange >= n) return plain(syntax, classTable, line, state, selected, selectedAt(n), runs, emitFrom, lineFlags);
 
+    // The class at a position, the appended word character's at n.
+    auto classAt = [&](int pos) { return pos < n ? table[bytes[pos]] : TCharClass::Word; };
     // The carried state is worked on in a local copy, written back at the end.
     TScanState st = state;
     TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
     int runStart = 0;
     TCharClass current = classAt(0);
     // Position 0: its class is the first byte's, so only the selection can end a run there.
-    const bool carried = st.Selected;
-    bool selected = selectedAt(0);
-    if ((selected != carried || n == 0) && emitFrom <= 0)
-        runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, st), carried});
+    if (selected != st.Selected && emitFrom <= 0) runs.push_back({0, 0, StyleOf(syntax, current, {}, flags, st), st.Selected});
     st.Block = st.Pending;
-    int selectionChange = nextSelectionChange(0);
-    // The state after the line, written field by field: a copy of the local whole would wait on
-    // the separate stores that built it.
-    auto finish = [&] {
-        state.Block = st.Block;
-        state.Pending = st.Pending;
-        state.Selected = selected;
-        state.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
-        if (lineFlags) *lineFlags = flags;
-    };
-    if (selectionChange >= n) {
-        // No selection boundary inside the line.
-        plain(syntax, classTable, line, current, flags, st, selected, runs, emitFrom);
-        if (selectionChange == n) selected = selectedAt(n);
-        return finish();
-    }
     // The map of class changes, on the stack for lines up to 2 KiB.
     const int words = n / 64 + 1;
     uint64_t localMap[32];
@@ -299,7 +304,11 @@ std::vector<TPlainScan> PlainScans() {
         current = cls;
         pos = next;
     }
-    finish();
+    state.Block = st.Block;
+    state.Pending = st.Pending;
+    state.Selected = selected;
+    state.Index = base + n + 2;
+    if (lineFlags) *lineFlags = flags;
 }
 
 template <TPlainScan Plain>
@@ -308,23 +317,34 @@ void ScanLineWith(const THighlightSyntax& syntax, std::string_view line, TScanSt
     ScanLineUsing(Plain, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
-}  // namespace
+// The versions of the scan, the widest first: each wide one where the processor has its instructions.
+struct TScanVersion {
+    TPlainScan Plain;
+    TScanLinePass Line;
+};
+std::vector<TScanVersion> ScanVersions() {
+    std::vector<TScanVersion> versions;
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    const bool bmi = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    if (bmi && __builtin_cpu_supports("avx512bw")) versions.push_back({ScanPlain64, ScanLineWith<ScanPlain64>});
+    if (bmi && __builtin_cpu_supports("avx2")) versions.push_back({ScanPlain32, ScanLineWith<ScanPlain32>});
+#endif
+    versions.push_back({ScanPlainByByte, ScanLineWith<ScanPlainByByte>});
+    return versions;
+}
 
+}  // namespace
 
 std::vector<TScanLinePass> ScanLinePasses() {
     std::vector<TScanLinePass> passes;
-#if defined(KIV_WIDE_CLASS_CHANGES)
-    if (__builtin_cpu_supports("avx512bw")) passes.push_back(ScanLineWith<ScanPlain64>);
-    if (__builtin_cpu_supports("avx2")) passes.push_back(ScanLineWith<ScanPlain32>);
-#endif
-    passes.push_back(ScanLineWith<ScanPlainByByte>);
+    for (const TScanVersion& version : ScanVersions()) passes.push_back(version.Line);
     return passes;
 }
 
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
               int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
     // The widest plain scan this processor runs, chosen on first use.
-    static const TPlainScan widest = PlainScans().front();
+    static const TPlainScan widest = ScanVersions().front().Plain;
     ScanLineUsing(widest, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 

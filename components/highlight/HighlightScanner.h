@@ -137,8 +137,11 @@ bool IntegerTextValueIsNumber(std::string_view text);
 // begin a number: words that begin otherwise (nearly all) are told apart inline, without parsing.
 inline bool IsIntegerText(std::string_view text) {
     if (text.empty()) return false;
-    const char c = text[0];
-    if (c != ' ' && c != '+' && c != '-' && c != '$' && (c < '0' || c > '9')) return false;
+    // Bit c for each such first byte c: the blank, '$', '+', '-' and '0' to '9', all below 64.
+    constexpr uint64_t NumberStarts = uint64_t{1} << ' ' | uint64_t{1} << '$' | uint64_t{1} << '+' |
+                                      uint64_t{1} << '-' | (uint64_t{0x3FF} << '0');
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c >= 64 || !(NumberStarts >> c & 1)) return false;
     return IntegerTextValueIsNumber(text);
 }
 
