@@ -136,6 +136,34 @@ template <class Masks>
         // The end of the line ends the last run.
         if (count < 64 && n > 0) bits |= uint64_t{1} << count;
         int kept = 0;
+        auto keep = [&](int next, TRunStyle style) {
+            out[kept] = {runStart, next - runStart, style, selected};
+            kept += next >= emitFrom;
+            runStart = next;
+        };
+        auto wordStyle = [&](int next) {
+            const std::string_view word(line.data() + runStart, static_cast<size_t>(next - runStart));
+            if (matcher ? matcher->Contains(word) : syntax.IsKeyword(word)) return rsKeyword;
+            return IsIntegerText(word) ? rsNumber : rsStandard;
+        };
+        if (!(m.Symbols & ~m.Delimiters) && cls != TCharClass::Marker) {
+            // No marker in these 64 bytes, and none ending here: no rule changes a flag, and the
+            // runs are words and delimiters by turns.
+            bool word = cls == TCharClass::Word;
+            if (lineComment || block) {
+                word ^= (std::popcount(bits) & 1) != 0;
+                for (; bits; bits &= bits - 1) keep(at + std::countr_zero(bits), rsComment);
+            }
+            for (; bits; bits &= bits - 1) {
+                const int next = at + std::countr_zero(bits);
+                keep(next, !word ? rsSymbol : inString ? rsString : wordStyle(next));
+                word = !word;
+            }
+            cls = word ? TCharClass::Word : TCharClass::Delimiter;
+            runs.insert(runs.end(), out, out + kept);
+            if (count < 64) break;
+            continue;
+        }
         for (; bits; bits &= bits - 1) {
             const int next = at + std::countr_zero(bits);
             const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
@@ -145,10 +173,8 @@ template <class Masks>
                     style = rsComment;
                 else if (inString)
                     style = rsString;
-                else if (matcher ? matcher->Contains(runText) : syntax.IsKeyword(runText))
-                    style = rsKeyword;
                 else
-                    style = IsIntegerText(runText) ? rsNumber : rsStandard;
+                    style = wordStyle(next);
             } else {
                 if (cls == TCharClass::Marker && runText.size() == 1) {
                     const int c = static_cast<unsigned char>(runText[0]);
@@ -173,10 +199,8 @@ template <class Masks>
                 }
                 style = lineComment || block ? rsComment : rsSymbol;
             }
-            out[kept] = {runStart, next - runStart, style, selected};
-            kept += next >= emitFrom;
+            keep(next, style);
             block = blockPending;
-            runStart = next;
             // The class of the run that begins here; at the end of the line, where none begins,
             // the last byte's, unused.
             cls = table.Classes[bytes[std::min(next, n - 1)]];

@@ -17,14 +17,15 @@
 
 namespace {
 
-// The scan rules step by step: every position classified, compared and advanced on its own.
+// The scan rules step by step: every position classified, compared and advanced on its own. With
+// `flags`, the line comment and string flags start from them and are left there.
 void LiteralScan(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-                 int64_t selEnd, std::vector<THighlightRun>& runs) {
+                 int64_t selEnd, std::vector<THighlightRun>& runs, TLineFlags* flags = nullptr) {
     const int n = static_cast<int>(line.size());
     auto classAt = [&](int pos) {
         return pos < n ? syntax.ClassOf(static_cast<unsigned char>(line[static_cast<size_t>(pos)])) : TCharClass::Word;
     };
-    bool lineComment = false, inString = false;
+    bool lineComment = flags && flags->LineComment, inString = flags && flags->String;
     auto rules = [&](std::string_view text) {
         if (!lineComment && !state.Block && text.find(syntax.QuoteChar) != std::string_view::npos) inString = !inString;
         if (inString) return;
@@ -63,6 +64,7 @@ void LiteralScan(const THighlightSyntax& syntax, std::string_view line, TScanSta
     }
     state.Index = index + 1;
     state.Selected = selected;
+    if (flags) *flags = {lineComment, inString};
 }
 
 struct TRandomSyntax {
@@ -72,10 +74,17 @@ struct TRandomSyntax {
 
     int Pick(int n) { return static_cast<int>(Random() % static_cast<unsigned>(n)); }
 
-    THighlightSyntax Make() {
+    // With `anyBytes`, the symbols are a random quarter of all 256 codes, else one of two sets
+    // of punctuation.
+    THighlightSyntax Make(bool anyBytes = false) {
         THighlightSyntax s;
         const std::string symbols = Pick(2) ? " !\"#%&'()*+,-./:;<=>?[\\]{}~\xA7\xB2\xB4" : " '(){}*/-";
-        for (char c : symbols) s.Symbols.set(static_cast<unsigned char>(c));
+        if (anyBytes) {
+            for (int c = 0; c < 256; ++c) s.Symbols.set(static_cast<size_t>(c), Pick(4) == 0);
+            for (char c : std::string("'\"(){}*/-")) s.Symbols.set(static_cast<unsigned char>(c), Pick(4) != 0);
+        } else {
+            for (char c : symbols) s.Symbols.set(static_cast<unsigned char>(c));
+        }
         static const char* const lineMarks[] = {"//", "--", "", "/"};
         static const char* const opens[] = {"{", "(*", "", "/*", "*"};
         static const char* const closes[] = {"}", "*)", "", "*/", "*"};
@@ -99,6 +108,22 @@ struct TRandomSyntax {
         return s;
     }
 
+    // A line of exactly `n` bytes: pieces as Line gives them, or with `anyBytes` any of the 256
+    // codes, now and then in long stretches of one class.
+    std::string LineOf(size_t n, bool anyBytes) {
+        std::string line;
+        while (line.size() < n) {
+            if (!anyBytes) {
+                line += Line();
+                continue;
+            }
+            const char c = static_cast<char>(Pick(256));
+            line.append(static_cast<size_t>(Pick(4) == 0 ? 1 + Pick(20) : 1), c);
+        }
+        line.resize(n);
+        return line;
+    }
+
     std::string Line() {
         static const char* const pieces[] = {"begin", "End", " ", "{", "}", "(*", "*)", "/*", "*/", "//", "--", "'",
                                              "\"", "12", "$1F", "0x1g", "x", "\xE4rger", "*", "(", ")", "-5", "then",
@@ -110,18 +135,23 @@ struct TRandomSyntax {
 };
 
 // Scans one line both ways from the states given and advances both: the same runs (those ending
-// before `emitFrom` left out of the literal ones) and the same carried state.
-void ExpectSameScan(const THighlightSyntax& syntax, const std::string& line, TScanState& fast, TScanState& literal,
-                    int64_t selStart, int64_t selEnd, int emitFrom) {
+// before `emitFrom` left out of the literal ones) and the same carried state. `pass` is the version
+// of ScanLine to hold against the literal scan; with flags, the scans start from and leave them.
+void ExpectSameScan(const THighlightSyntax& syntax, std::string_view line, TScanState& fast, TScanState& literal,
+                    int64_t selStart, int64_t selEnd, int emitFrom, TScanLinePass pass = ScanLine,
+                    TLineFlags* fastFlags = nullptr, TLineFlags* literalFlags = nullptr) {
     std::vector<THighlightRun> a, b;
-    ScanLine(syntax, line, fast, selStart, selEnd, a, emitFrom);
-    LiteralScan(syntax, line, literal, selStart, selEnd, b);
+    pass(syntax, line, fast, selStart, selEnd, a, emitFrom, fastFlags);
+    LiteralScan(syntax, line, literal, selStart, selEnd, b, literalFlags);
     std::erase_if(b, [emitFrom](const THighlightRun& run) { return run.Start + run.Length < emitFrom; });
     ASSERT_EQ(a, b);
     ASSERT_EQ(fast.Block, literal.Block);
     ASSERT_EQ(fast.Pending, literal.Pending);
     ASSERT_EQ(fast.Selected, literal.Selected);
     ASSERT_EQ(fast.Index, literal.Index);
+    if (fastFlags) {
+        ASSERT_EQ(*fastFlags, *literalFlags);
+    }
 }
 
 }  // namespace
@@ -140,6 +170,46 @@ TEST(ScannerDifferential, RunsAndCarriedStateEqualTheLiteralScan) {
             const int emitFrom = r.Pick(3) == 0 ? r.Pick(static_cast<int>(line.size()) + 2) : 0;
             ASSERT_NO_FATAL_FAILURE(ExpectSameScan(syntax, line, fast, literal, selStart, selEnd, emitFrom))
                 << "'" << line << "' " << selStart << ".." << selEnd;
+        }
+    }
+}
+
+// Every version of ScanLine this processor runs (64, 32 or 1 byte at a time) against the literal
+// scan: line lengths around each width it reads at once (4, 8, 16, 32 and 64 bytes, and two and
+// three pieces of 64), every byte value, carried block state and line flags, and selections that
+// leave the line plain (none, all of it, a boundary at its end) or cut it. Each line is a heap
+// block of its own length, so that a version reading past it fails in the sanitizer build.
+TEST(ScannerDifferential, EveryScanPassEqualsTheLiteralScan) {
+    const std::vector<TScanLinePass> passes = ScanLinePasses();
+    ASSERT_FALSE(passes.empty());
+    TRandomSyntax r{std::mt19937(17), {}, {}};
+    const int lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 127, 128, 129, 191, 192, 193};
+    for (int round = 0; round < 160; ++round) {
+        const bool anyBytes = round % 2 == 1;
+        const THighlightSyntax syntax = r.Make(anyBytes);
+        for (size_t k = 0; k < passes.size(); ++k) {
+            TScanState fast, literal;
+            fast.Block = fast.Pending = literal.Block = literal.Pending = r.Pick(3) == 0;
+            for (const int length : lengths) {
+                const std::string text = r.LineOf(static_cast<size_t>(length + (r.Pick(4) == 0 ? r.Pick(3) : 0)), anyBytes);
+                const auto block = std::make_unique<char[]>(text.size());
+                std::copy(text.begin(), text.end(), block.get());
+                const std::string_view line(block.get(), text.size());
+                const int64_t n = static_cast<int64_t>(line.size());
+                int64_t selStart = 0, selEnd = 0;
+                switch (r.Pick(5)) {
+                    case 0: selStart = fast.Index - r.Pick(3); selEnd = fast.Index + n + r.Pick(3); break;  // all of it
+                    case 1: selStart = fast.Index + n; selEnd = selStart + 1 + r.Pick(4); break;            // from its end
+                    case 2: selStart = fast.Index + r.Pick(static_cast<int>(n) + 1); selEnd = selStart + r.Pick(static_cast<int>(n) + 2); break;
+                    default: break;  // nothing selected
+                }
+                TLineFlags fastFlags{r.Pick(4) == 0, r.Pick(4) == 0}, literalFlags = fastFlags;
+                const bool withFlags = r.Pick(3) == 0;
+                const int emitFrom = r.Pick(4) == 0 ? r.Pick(static_cast<int>(n) + 2) : 0;
+                ASSERT_NO_FATAL_FAILURE(ExpectSameScan(syntax, line, fast, literal, selStart, selEnd, emitFrom, passes[k],
+                                                       withFlags ? &fastFlags : nullptr, withFlags ? &literalFlags : nullptr))
+                    << "pass " << k << " of " << passes.size() << ", line of " << n << " bytes, round " << round;
+            }
         }
     }
 }
@@ -178,6 +248,51 @@ TEST(ScannerDifferential, KeywordMatcherAnswersAsTheListsOwnSearches) {
             int index = 0;
             EXPECT_EQ(find.Contains("ZZZ"), list.Find("ZZZ", index));
             EXPECT_TRUE(indexOf.Contains("ZZZ"));
+        }
+    }
+}
+
+// The table the matcher keeps for lists whose words differ in length, first or last byte (the
+// Pascal keywords), and the probe it falls back on when two words do not ("than", "then"), against
+// the list's own search: each word, its other cases, each byte of it changed, and random words.
+TEST(ScannerDifferential, KeywordTableAnswersAsTheListsOwnSearch) {
+    const char* const pascal[] = {"and", "asm", "array", "begin", "case", "class", "const", "constructor", "destructor",
+                                  "div", "do", "downto", "else", "end", "exports", "file", "for", "function", "goto",
+                                  "if", "implementation", "in", "inherited", "inline", "interface", "label", "library",
+                                  "mod", "nil", "not", "object", "of", "or", "packed", "procedure", "program", "record",
+                                  "repeat", "set", "shl", "shr", "string", "then", "to", "type", "unit", "until",
+                                  "uses", "var", "while", "with", "xor", "\xC4rger", "\xFC" "ber"};
+    std::mt19937 random(23);
+    const std::string alphabet = "aAeEnNoOrRsStTdDx_1\xC4\xE4\xDC\xFC\xDF";
+    auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    for (const char* extra : {"", "than"}) {
+        TStringList list;
+        list.SetSorted(true);
+        for (const char* word : pascal) list.Add(word);
+        if (*extra) list.Add(extra);
+        TKeywordMatcher matcher;
+        matcher.Follow(list, TKeywordSearch::Find);
+        std::vector<std::string> queries;
+        for (int i = 0; i < list.Count(); ++i) {
+            const std::string word = list.Get(i);
+            queries.push_back(word);
+            queries.push_back(AnsiUpperCase(word));
+            queries.push_back(word + "e");
+            queries.push_back(word.substr(0, word.size() - 1));
+            for (size_t at = 0; at < word.size(); ++at) {
+                std::string changed = word;
+                changed[at] = alphabet[pick(alphabet.size())];
+                queries.push_back(changed);
+            }
+        }
+        for (int k = 0; k < 3000; ++k) {
+            std::string word;
+            for (size_t length = 1 + pick(12); word.size() < length;) word += alphabet[pick(alphabet.size())];
+            queries.push_back(word);
+        }
+        for (const std::string& word : queries) {
+            int index = 0;
+            ASSERT_EQ(matcher.Contains(word), list.Find(word, index)) << "'" << word << "' with '" << extra << "'";
         }
     }
 }
@@ -224,7 +339,7 @@ TEST(ScannerDifferential, ContainsMarkerAnswersAsASubstringSearch) {
 }
 
 // Every class-change pass the processor can run gives the changes of the classes compared position
-// by position, at every length around the 32- and 64-byte steps. Each line ends its own heap block,
+// by position, at every length up to 200 bytes (a short piece is read in overlapping halves). Each line ends its own heap block,
 // so a pass that reads past the line shows in the sanitizer build.
 TEST(ScannerDifferential, EveryClassChangePassEqualsTheLiteralComparison) {
     std::mt19937 random(13);
@@ -237,7 +352,8 @@ TEST(ScannerDifferential, EveryClassChangePassEqualsTheLiteralComparison) {
         TClassTable table;
         table.Make(classes);
         const int alphabet = round % 2 ? 256 : 4;
-        for (int n : {0, 1, 2, 31, 32, 33, 63, 64, 65, 127, 128, 129, static_cast<int>(random() % 400)}) {
+        // Every length up to three words of the map, around each width a pass reads at once.
+        for (int n = 0; n <= 200; n += round < 40 ? 1 : 1 + static_cast<int>(random() % 9)) {
             auto bytes = std::make_unique<unsigned char[]>(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i) bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(random() % static_cast<unsigned>(alphabet) * (256 / alphabet) + (round & 1));
             const int words = n / 64 + 1;
