@@ -261,7 +261,7 @@ TEST(ScannerDifferential, KeywordTableAnswersAsTheListsOwnSearch) {
                                   "if", "implementation", "in", "inherited", "inline", "interface", "label", "library",
                                   "mod", "nil", "not", "object", "of", "or", "packed", "procedure", "program", "record",
                                   "repeat", "set", "shl", "shr", "string", "then", "to", "type", "unit", "until",
-                                  "uses", "var", "while", "with", "xor", "\xC4rger", "\xFC" "ber"};
+                                  "uses", "var", "while", "with", "xor", "\xC4rger", "\xFC\x62\x65\x72"};
     std::mt19937 random(23);
     const std::string alphabet = "aAeEnNoOrRsStTdDx_1\xC4\xE4\xDC\xFC\xDF";
     auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
