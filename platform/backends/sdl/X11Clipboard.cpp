@@ -513,9 +513,9 @@ std::unique_ptr<TX11Clipboard> TX11Clipboard::ForWindow(SDL_Window* window) {
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return nullptr;
     Display* sdl = info.info.x11.display;
+    XSetErrorHandler(OnXError);
     Display* own = XOpenDisplay(DisplayString(sdl));
     if (!own) return nullptr;
-    XSetErrorHandler(OnXError);
     gOwnDisplay = own;
     return std::unique_ptr<TX11Clipboard>(new TX11Clipboard(std::make_unique<TImpl>(own, sdl)));
 }
@@ -588,9 +588,9 @@ TX11Clipboard::TRead TX11Clipboard::ReadText(size_t limit, const std::function<b
     TRead read;
     if (XGetSelectionOwner(x.Dpy, x.Clipboard) == None) return read;
     std::string otherType;
-    // UTF-8 first; an owner without it may still give Latin-1, and some answer either request with
-    // the other: the type the owner declares tells how to read the bytes.
-    for (Atom target : {x.Utf8, static_cast<Atom>(XA_STRING)}) {
+    // UTF-8 first; an owner without it may still give Latin-1 or a TEXT of either, and some answer
+    // one request with the other: the type the owner declares tells how to read the bytes.
+    for (Atom target : {x.Utf8, static_cast<Atom>(XA_STRING), x.Text}) {
         TFetched f = x.Fetch(target, limit, &keepAlive);
         if (f.Outcome == TFetched::Failed) {
             read.Outcome = TRead::Failed;

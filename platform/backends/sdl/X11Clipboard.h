@@ -31,10 +31,10 @@ public:
     static constexpr int PatienceMs = 2000;
 
     // On the display of an SDL window; nothing when SDL does not run on X11 there or the display
-    // cannot be opened a second time. Installs the process's X error handler: an X error on any
-    // connection, SDL's included, is reported on stderr (the first few) and otherwise ignored,
-    // where Xlib's own handler ends the program; one on the clipboard's connection ends the
-    // transfer it belongs to.
+    // cannot be opened a second time. On X11 it installs the process's X error handler: an X
+    // error on any connection, SDL's included, is reported on stderr (the first few) and
+    // otherwise ignored, where Xlib's own handler ends the program; one on the clipboard's
+    // connection ends the transfer it belongs to.
     static std::unique_ptr<TX11Clipboard> ForWindow(SDL_Window* window);
     ~TX11Clipboard();
     TX11Clipboard(const TX11Clipboard&) = delete;
