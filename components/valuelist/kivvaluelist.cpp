@@ -33,6 +33,9 @@ constexpr int EditHeight = 13;
 constexpr int WheelNotch = 120;   // the wheel's delta for one notch
 constexpr int WheelRows = 3;      // rows scrolled a notch
 
+// a / b rounded up, for b > 0 (C++ division rounds towards zero).
+int64_t CeilDiv(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : a / b; }
+
 TkivValueArray& NoEntries() {
     static TkivValueArray none;
     none.clear();
@@ -130,6 +133,30 @@ TkivValue* TKivValueList::CurrentEntry() {
     return &items[static_cast<size_t>(FCurrent)];
 }
 
+int TKivValueList::VisibleRows() {
+    if (FWalkEveryTime) return VisibleCount(Items());
+    FLayout.Update(Items());
+    return FLayout.VisibleCount();
+}
+
+int TKivValueList::RowOf(int32_t target, bool byIndex) {
+    if (FWalkEveryTime) return RowOfTarget(Items(), target, byIndex);
+    FLayout.Update(Items());
+    return FLayout.RowOfTarget(target, byIndex);
+}
+
+int TKivValueList::EntryOfRow(int row) {
+    if (FWalkEveryTime) return EntryAtRow(Items(), row);
+    FLayout.Update(Items());
+    return FLayout.EntryAtRow(row);
+}
+
+int TKivValueList::EntryOfY(int y) {
+    if (FWalkEveryTime) return EntryAtY(Items(), FScrollPos, y);
+    FLayout.Update(Items());
+    return FLayout.EntryAtY(FScrollPos, y);
+}
+
 int TKivValueList::BarPos() { return HandleAllocated() ? GetScrollPos(Handle(), SB_VERT) : 0; }
 
 int TKivValueList::EditorWidth() { return std::max(0, Width() - FSplit - 2); }
@@ -143,7 +170,7 @@ void TKivValueList::Resize() {
     FEdit->SetWidth(EditorWidth());
     FEdit->SetLeft(FSplit + 2);
     if (!HandleAllocated()) return;
-    const int64_t content = static_cast<int64_t>(RowHeight) * VisibleCount(Items());
+    const int64_t content = static_cast<int64_t>(RowHeight) * VisibleRows();
     SCROLLINFO info;
     info.fMask = SIF_RANGE;
     info.nMin = 0;
@@ -217,19 +244,36 @@ void TKivValueList::Paint() {
         canvas->Pen()->SetMode(TPenMode::pmCopy);
         canvas->Brush()->SetStyle(TBrushStyle::bsClear);
         const TkivValueArray& items = Items();
+        auto drawEntry = [&](int row, size_t index) {
+            const TkivValue& entry = items[index];
+            const int y = RowHeight * row - FScrollPos;
+            DrawRow(entry.Has(vfChild) ? 10 : 0, y, entry.Name.Str(), entry.Value.Str(), row == FRow);
+            if (entry.Has(vfGroup)) canvas->TextOut(2, y, entry.Expanded ? "-" : "+");
+        };
         // A row draws from its top to its separator 15 pixels below. Rows wholly above or below
-        // the client area would be clipped away completely: they are counted, not drawn.
-        const int clientHeight = ClientHeight();
-        int y = -FScrollPos;
-        int row = -1;
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (!IsVisibleEntry(items, i)) continue;
-            const TkivValue& entry = items[i];
-            ++row;
-            const bool shown = FDrawEveryRow || (y + RowHeight >= 0 && y < clientHeight);
-            if (shown) DrawRow(entry.Has(vfChild) ? 10 : 0, y, entry.Name.Str(), entry.Value.Str(), row == FRow);
-            y += RowHeight;
-            if (shown && entry.Has(vfGroup)) canvas->TextOut(2, y - RowHeight, entry.Expanded ? "-" : "+");
+        // the client area would be clipped away completely: they are not drawn. Row r shows when
+        // 15 r - scroll + 15 >= 0 and 15 r - scroll < client height.
+        const int64_t clientHeight = ClientHeight();
+        auto shown = [&](int64_t row) {
+            const int64_t y = RowHeight * row - FScrollPos;
+            return FDrawEveryRow || (y + RowHeight >= 0 && y < clientHeight);
+        };
+        if (FWalkEveryTime) {
+            int row = -1;
+            for (size_t i = 0; i < items.size(); ++i) {
+                if (!IsVisibleEntry(items, i)) continue;
+                ++row;
+                if (shown(row)) drawEntry(row, i);
+            }
+        } else {
+            const int rows = VisibleRows();
+            int64_t first = 0, end = rows;
+            if (!FDrawEveryRow) {
+                first = std::max<int64_t>(0, CeilDiv(static_cast<int64_t>(FScrollPos) - RowHeight, RowHeight));
+                end = std::clamp<int64_t>(CeilDiv(FScrollPos + clientHeight, RowHeight), first, rows);
+            }
+            for (int64_t row = first; row < end; ++row)
+                drawEntry(static_cast<int>(row), static_cast<size_t>(FLayout.EntryAtRow(static_cast<int>(row))));
         }
         canvas->Pen()->SetStyle(TPenStyle::psSolid);
         canvas->MoveTo(FSplit, 0);
@@ -276,7 +320,7 @@ void TKivValueList::DrawRow(int indent, int y, const AnsiString& name, const Ans
 void TKivValueList::EnterRow(int32_t target, bool byIndex, TRowView view) {
     const TkivValueArray& items = Items();
     const int32_t oldRow = FRow;
-    FRow = RowOfTarget(items, target, byIndex);
+    FRow = RowOf(target, byIndex);
     // The least scroll that shows the new row whole: its bottom up to the client area's bottom,
     // its top down to the client area's top (the top wins when the client area is lower than a row).
     bool scrolled = false;
@@ -293,7 +337,7 @@ void TKivValueList::EnterRow(int32_t target, bool byIndex, TRowView view) {
     FEdit->SetTop(RowHeight * FRow + 1 - BarPos());
     FButton->SetTop(FEdit->Top());
     FButton->SetVisible(false);
-    const int k = EntryAtRow(items, FRow);
+    const int k = EntryOfRow(FRow);
     if (k < 0) {
         if (scrolled) Repaint();
         return;
@@ -369,7 +413,7 @@ void TKivValueList::WMMouseMove(WPARAM keys, int x, int) {
 
 void TKivValueList::WMLButtonDblClk(int x, int y) {
     TkivValueArray& items = Items();
-    const int hit = EntryAtY(items, FScrollPos, y);
+    const int hit = EntryOfY(y);
     if (hit < 0) return;
     TkivValue& entry = items[static_cast<size_t>(hit)];
     if (x < FSplit - 3 && entry.Has(vfGroup)) entry.Expanded = !entry.Expanded;

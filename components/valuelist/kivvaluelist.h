@@ -23,8 +23,12 @@ using TKivObjectComplexEdit = std::function<void(TObject* Sender, int32_t index,
 using TKivObjectLeave =
     std::function<void(TObject* Sender, int32_t index, AnsiString& New, const AnsiString& Old, bool& Leave)>;
 
-// Rows are 15 pixels high and scroll by pixels. The control re-reads its collection at every
-// paint, resize and row change; it offers no other way of taking notice of changed entries.
+// Rows are 15 pixels high and scroll by pixels. The control reads its collection at every paint,
+// resize and row change; it offers no other way of taking notice of changed entries. Which entries
+// show on which rows it keeps between those (TKivRowLayout): every entry made and every write of
+// an entry's Flags, Parent or Expanded is counted, so a change shows at the next paint, resize or
+// row change as if the rows were found again, and a paint costs the same at a million entries as
+// at a hundred.
 class TKivValueList : public TCustomControl {
     KIV_DECLARE_CLASS(TKivValueList)
 public:
@@ -76,6 +80,9 @@ protected:
     // Paint skips the rows that lie wholly outside the client area; set, it draws every row and
     // leaves the clipping to the canvas (the same picture, for comparing the two).
     bool FDrawEveryRow = false;
+    // The rows are kept between paints, resizes and row changes (TKivRowLayout); set, every one of
+    // them walks the entries again, as the rule reads (the same rows, for comparing the two).
+    bool FWalkEveryTime = false;
 
 private:
     // Whether a row change scrolls the new row into view: the arrow keys and the application's
@@ -107,6 +114,11 @@ private:
 
     // The entries, empty when the application took the collection away.
     TkivValueArray& Items();
+    // Which entries show on which rows, brought up to date with the entries.
+    int VisibleRows();
+    int RowOf(int32_t target, bool byIndex);
+    int EntryOfRow(int row);
+    int EntryOfY(int y);
     // The current entry, or nullptr when the application left the current index past the entries.
     TkivValue* CurrentEntry();
     int BarPos();
@@ -123,6 +135,7 @@ private:
     TListBox* FListBox = nullptr;    // owned (component), a child of the pop-up
     TEdit* FEdit = nullptr;          // owned (component), freed before the base destruction
     TForm* FPopup = nullptr;         // owned by the application object
+    TKivRowLayout FLayout;
 };
 
 KIV_API_END

@@ -1,6 +1,7 @@
 // The value list's entries, conversions, commit rule and row arithmetic.
 #include "components/valuelist/kivvalues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -217,4 +218,69 @@ int EntryAtY(const TkivValueArray& items, int scrollPos, int y) {
         if (y < bottom && bottom < static_cast<int64_t>(y) + KivRowHeight) return static_cast<int>(i);
     }
     return -1;
+}
+
+// ---- Kept rows ----
+
+void TKivRowLayout::ReadFolds(const TkivValueArray& items, std::array<bool, 256>& folds) const {
+    folds.fill(false);
+    const size_t groups = std::min<size_t>(items.size(), folds.size());
+    for (size_t i = 0; i < groups; ++i) folds[i] = items[i].Expanded;
+}
+
+void TKivRowLayout::PlaceRows() {
+    FRows.clear();
+    for (size_t i = 0; i < FGroupOf.size(); ++i) {
+        const int16_t group = FGroupOf[i];
+        if (group < 0 || FExpanded[static_cast<size_t>(group)]) FRows.push_back(static_cast<int32_t>(i));
+    }
+}
+
+void TKivRowLayout::Update(const TkivValueArray& items) {
+    // The counts are read first: a write while the walk runs makes the next update walk again.
+    const uint64_t shapeWrites = KivShapeWrites.load(std::memory_order_relaxed);
+    const uint64_t foldWrites = KivFoldWrites.load(std::memory_order_relaxed);
+    if (items.data() == FData && items.size() == FSize && shapeWrites == FShapeWrites) {
+        if (foldWrites == FFoldWrites) return;
+        FFoldWrites = foldWrites;
+        std::array<bool, 256> folds;
+        ReadFolds(items, folds);
+        if (folds == FExpanded) return;
+        FExpanded = folds;
+        PlaceRows();
+        return;
+    }
+    FData = items.data();
+    FSize = items.size();
+    FShapeWrites = shapeWrites;
+    FFoldWrites = foldWrites;
+    // The visibility rule, with each entry's deciding group noted once.
+    FGroupOf.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TkivValue& entry = items[i];
+        FGroupOf[i] = entry.Has(vfChild) && entry.Parent < items.size() ? static_cast<int16_t>(entry.Parent) : int16_t{-1};
+    }
+    ReadFolds(items, FExpanded);
+    PlaceRows();
+}
+
+int TKivRowLayout::RowOfTarget(int32_t target, bool byIndex) const {
+    const int count = VisibleCount();
+    if (byIndex) {
+        if (target < 0 || static_cast<size_t>(target) >= FSize) return count;
+        return static_cast<int>(std::lower_bound(FRows.begin(), FRows.end(), target) - FRows.begin());
+    }
+    // The walk reaches every row number from 0 to the row count before the entries run out.
+    return target >= 0 && target <= count ? target : count;
+}
+
+int TKivRowLayout::EntryAtRow(int row) const { return row >= 0 && row < VisibleCount() ? FRows[static_cast<size_t>(row)] : -1; }
+
+int TKivRowLayout::EntryAtY(int scrollPos, int y) const {
+    // Row r spans (15 r - scrollPos, 15 (r + 1) - scrollPos): its bottom lies strictly between y
+    // and y + 15, so a point on a row's top line (t a multiple of 15) hits nothing.
+    const int64_t t = static_cast<int64_t>(y) + scrollPos;
+    if (t % KivRowHeight == 0) return -1;
+    const int64_t row = t >= 0 ? t / KivRowHeight : -((-t + KivRowHeight - 1) / KivRowHeight);
+    return row >= 0 && row < VisibleCount() ? FRows[static_cast<size_t>(row)] : -1;
 }

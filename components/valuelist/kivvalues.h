@@ -2,6 +2,8 @@
 // logic, apart from the control so that it is tested without a window.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -29,14 +31,46 @@ using TkivName = TShortString<50>;
 using TkivText = TShortString<100>;
 using TkivOption = TShortString<75>;
 
-// One entry. A zeroed entry has empty texts, no flags, no options, folded, parent 0.
+// Counts, over every collection, the entries made and the writes of what decides which entries a
+// list shows: a value list keeps its rows (TKivRowLayout) for as long as these counts stand still.
+// Entries made, flags and parents written count in the first; expanded states in the second.
+inline std::atomic<uint64_t> KivShapeWrites{0};
+inline std::atomic<uint64_t> KivFoldWrites{0};
+
+// A field of an entry that decides which rows show. It reads and is written as a plain T; every
+// write, and every entry made, is counted (in `Writes`, and in KivShapeWrites when made).
+template <class T, std::atomic<uint64_t>& Writes>
+class TkivLayoutField {
+public:
+    TkivLayoutField() noexcept { Count(KivShapeWrites); }
+    TkivLayoutField(T value) noexcept : FValue(value) { Count(KivShapeWrites); }   // NOLINT: a plain field
+    TkivLayoutField(const TkivLayoutField& other) noexcept : FValue(other.FValue) { Count(KivShapeWrites); }
+    TkivLayoutField& operator=(const TkivLayoutField& other) noexcept { return *this = other.FValue; }
+    TkivLayoutField& operator=(T value) noexcept {
+        FValue = value;
+        Count(Writes);
+        return *this;
+    }
+    TkivLayoutField& operator|=(T bits) noexcept { return *this = static_cast<T>(FValue | bits); }
+    TkivLayoutField& operator&=(T bits) noexcept { return *this = static_cast<T>(FValue & bits); }
+    TkivLayoutField& operator^=(T bits) noexcept { return *this = static_cast<T>(FValue ^ bits); }
+    operator T() const noexcept { return FValue; }
+
+private:
+    static void Count(std::atomic<uint64_t>& counter) noexcept { counter.fetch_add(1, std::memory_order_relaxed); }
+    T FValue{};
+};
+
+// One entry. A zeroed entry has empty texts, no flags, no options, folded, parent 0. Flags,
+// Expanded and Parent are plain fields to read and write; their writes are counted, so that a
+// value list notices them (see TKivRowLayout).
 struct TkivValue {
     TkivName Name;
     TkivText Value;
-    TkivValueFlags Flags = 0;
+    TkivLayoutField<TkivValueFlags, KivShapeWrites> Flags = 0;
     std::vector<TkivOption> Options;
-    bool Expanded = false;
-    uint8_t Parent = 0;
+    TkivLayoutField<bool, KivFoldWrites> Expanded = false;
+    TkivLayoutField<uint8_t, KivShapeWrites> Parent = 0;
 
     bool Has(TkivValueFlag flag) const { return (Flags & flag) != 0; }
 };
@@ -96,5 +130,34 @@ int EntryAtRow(const TkivValueArray& items, int row);
 // The visible entry whose row top lies above y and whose row bottom lies below it (a point on a
 // row's top line hits nothing), rows starting at -scrollPos; -1 when there is none.
 int EntryAtY(const TkivValueArray& items, int scrollPos, int y);
+
+// The rows of a collection as the functions above give them, kept between uses: which entries
+// show, in order, and so on which row each is. Update brings it up to date in constant time while
+// no entry was made and no flags, parent or expanded state written (in any collection) since the
+// last update, and while the array keeps its place and length. Expanded states written alone
+// cost a pass over two bytes per entry; anything else a walk over the entries.
+class TKivRowLayout {
+public:
+    void Update(const TkivValueArray& items);
+
+    int VisibleCount() const { return static_cast<int>(FRows.size()); }
+    // As RowOfTarget, EntryAtRow and EntryAtY over the items of the last update.
+    int RowOfTarget(int32_t target, bool byIndex) const;
+    int EntryAtRow(int row) const;
+    int EntryAtY(int scrollPos, int y) const;
+
+private:
+    void ReadFolds(const TkivValueArray& items, std::array<bool, 256>& folds) const;
+    void PlaceRows();
+
+    const TkivValue* FData = nullptr;
+    size_t FSize = 0;
+    uint64_t FShapeWrites = ~uint64_t{0};
+    uint64_t FFoldWrites = ~uint64_t{0};
+    // Per entry: -1 when it always shows, else the index of the group whose expanded state decides.
+    std::vector<int16_t> FGroupOf;
+    std::array<bool, 256> FExpanded{};   // the expanded states of the first 256 entries
+    std::vector<int32_t> FRows;          // the entry shown in each row
+};
 
 KIV_API_END
