@@ -73,7 +73,7 @@ round_trip control "$work/big.txt" "$work/big.txt"
 [ "$(timeout 20 "$peer" vanish)" = incremental ] || fail "the vanishing requestor got no incremental answer"
 timeout 60 "$peer" stall 30 >"$work/stall.out" 2>&1 &
 pids+=($!)
-poll 20 grep -q incremental "$work/stall.out" || fail "the stalling requestor got no incremental answer"
+poll 20 grep -qs incremental "$work/stall.out" || fail "the stalling requestor got no incremental answer"
 timeout 60 xclip -selection clipboard -o >"$work/out.txt" 2>/dev/null || fail "xclip could not read beside the stalled requestor"
 cmp -s "$work/out.txt" "$work/big.txt" || fail "beside the stalled requestor, xclip read $(stat -c %s "$work/out.txt") bytes"
 kill -0 "$gallery_pid" 2>/dev/null || fail "the gallery ended after the vanished requestor"

@@ -38,7 +38,7 @@ poll 10 got_text || fail "Ctrl+C in the control gave no text"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 high_water_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$gallery_pid/status"; }
-owning() { grep -q owning "$work/owner.out"; }
+owning() { grep -qs owning "$work/owner.out"; }
 
 # hostile MODE SECONDS MESSAGE: the owner in MODE holds the clipboard; the person selects all,
 # pastes and copies. The owner leaves when the gallery takes the clipboard with that copy, which
