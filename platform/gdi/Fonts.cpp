@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 #include FT_SIZES_H
@@ -295,6 +296,13 @@ TFontEngine* Engine() {
     return gEngine.Engine;
 }
 
+// An advance in 16.16 pixels as a full glyph load rounds it: to 26.6 first (as FreeType scales
+// the advance when it loads the glyph), then to whole pixels.
+int WholePixels(FT_Fixed advance) {
+    const FT_Pos subpixels = (advance + 0x200) >> 10;
+    return static_cast<int>((subpixels + 32) >> 6);
+}
+
 } // namespace
 
 TFontInstance::~TFontInstance() {
@@ -313,6 +321,15 @@ void TFontInstance::Load(unsigned char c, bool render) {
     }
     FT_Activate_Size(FImpl->Size);
     FT_UInt index = FT_Get_Char_Index(face, Cp1252ToUnicode(c));
+    // Measuring only: where FreeType can tell the advance without loading the glyph (light
+    // hinting leaves advances unhinted), it gives what the load below would. Synthetic bold
+    // widens the glyph, so those advances come from the load.
+    FT_Fixed fast = 0;
+    if (!render && !FImpl->SynthBold &&
+        FT_Get_Advance(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP | FT_ADVANCE_FLAG_FAST_ONLY, &fast) == 0) {
+        g.Advance = WholePixels(fast);
+        return;
+    }
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (FImpl->SynthItalic) FT_GlyphSlot_Oblique(slot);
