@@ -120,7 +120,7 @@ void DrawNonClient(HWND w) {
     HWND top = TopOf(w);
     TRegion clip = VisibleNonClientRegion(w);
     if (clip.empty()) return;
-    TSurface& s = *top->Surface;
+    TSurface& s = *EnsureSurface(top);
     TRect outer = OuterRectInSurface(w);
     TPoint origin{outer.Left, outer.Top};
     switch (w->Bevel) {

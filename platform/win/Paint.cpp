@@ -28,6 +28,7 @@ TRegion DcClip(const TWindowDC& dc) {
 
 HDC MakeWindowDc(HWND w, bool paint, TRegion paintRegion) {
     HWND top = TopOf(w);
+    EnsureSurface(top);
     TWindowDC d;
     d.Wnd = w;
     d.Surface = top->Surface;
@@ -142,8 +143,8 @@ void ForgetWindowDCs(HWND w) {
 }
 
 void MarkDirty(HWND top, const TRect& r) {
-    if (!top || !top->Surface) return;
-    TRect clipped = IntersectRects(r, Rect(0, 0, top->Surface->Width, top->Surface->Height));
+    if (!top) return;
+    TRect clipped = IntersectRects(r, SurfaceBounds(top));
     if (!clipped.IsEmpty()) top->Dirty = UnionRects(top->Dirty, clipped);
 }
 
@@ -275,5 +276,5 @@ BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
 
 TSurface* GetWindowSurface(HWND topLevel) {
     if (!Alive(topLevel)) return nullptr;
-    return TopOf(topLevel)->Surface.get();
+    return EnsureSurface(TopOf(topLevel));
 }

@@ -46,7 +46,7 @@ public:
     bool NcInvalid = false;
     bool Destroying = false;
     // Top-level windows only.
-    std::shared_ptr<TSurface> Surface;
+    std::shared_ptr<TSurface> Surface;    // the picture, made when first needed (EnsureSurface)
     TRect Dirty;                          // surface area to present
     bool NativeCreated = false;
     HWND LastFocus = nullptr;             // focus to give back when the window is activated again
@@ -81,7 +81,7 @@ struct TCaret {
 struct TWindowDC {
     HDC Dc = nullptr;
     HWND Wnd = nullptr;                   // nullptr once the window is gone
-    std::shared_ptr<TSurface> Surface;    // keeps the pixels alive while the DC is out
+    std::shared_ptr<TSurface> Surface;    // the picture, made when first needed (EnsureSurface)    // keeps the pixels alive while the DC is out
     bool Paint = false;                   // from BeginPaint: clipped to PaintRegion too
     TRegion PaintRegion;                  // client coordinates
     TPoint AppliedOrigin;                 // what the DC was last given
@@ -147,6 +147,10 @@ TPoint ClientOriginInSurface(HWND w);
 TRect OuterRectInSurface(HWND w);
 TRect ClientRectInSurface(HWND w);
 HWND TopOf(HWND w);
+// A top-level window's picture: made when first drawn on, shown or read, so that a form that is
+// only created and read holds no pixels. Its bounds are known without it.
+TSurface* EnsureSurface(HWND top);
+TRect SurfaceBounds(HWND top);
 bool IsVisibleChain(HWND w);
 bool IsEnabledChain(HWND w);
 bool IsAncestorOrSelf(HWND ancestor, HWND w);

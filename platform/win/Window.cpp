@@ -26,7 +26,9 @@ void InsertTopLevel(HWND w) {
     list.insert(firstTopmost, w);
 }
 
+// A picture that exists follows the window's size; the part it gains is button face.
 void ResizeSurface(HWND w) {
+    if (!w->Surface) return;
     TSurface& s = *w->Surface;
     int width = std::clamp(w->Bounds.Width(), 0, TSurface::MaxWindowSide);
     int height = std::clamp(w->Bounds.Height(), 0, TSurface::MaxWindowSide);
@@ -109,6 +111,19 @@ HWND HitIn(HWND w, TPoint p) {
     return w;
 }
 }  // namespace
+
+TRect SurfaceBounds(HWND top) {
+    return Rect(0, 0, std::clamp(top->Bounds.Width(), 0, TSurface::MaxWindowSide),
+                std::clamp(top->Bounds.Height(), 0, TSurface::MaxWindowSide));
+}
+
+TSurface* EnsureSurface(HWND top) {
+    if (!top->Surface) {
+        top->Surface = std::make_shared<TSurface>();
+        ResizeSurface(top);
+    }
+    return top->Surface.get();
+}
 
 TWinState& Win() {
     static TWinState state;
@@ -193,7 +208,7 @@ TRegion VisiblePart(HWND w, const TRect& r) {
     if (!IsVisibleChain(w)) return {};
     for (HWND a = w->Parent; a; a = a->Parent) RegionIntersect(region, ClientRectInSurface(a));
     HWND top = TopOf(w);
-    RegionIntersect(region, Rect(0, 0, top->Surface->Width, top->Surface->Height));
+    RegionIntersect(region, SurfaceBounds(top));
     for (HWND x = w; x->Parent && !region.empty(); x = x->Parent) {
         const auto& siblings = x->Parent->Children;
         auto it = std::find(siblings.begin(), siblings.end(), x);
@@ -249,8 +264,6 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
             GeometryChanged();
         }
     } else {
-        w->Surface = std::make_shared<TSurface>();
-        ResizeSurface(w);
         InsertTopLevel(w);
         if (w->Style & WS_VISIBLE) {
             w->Style &= ~WS_VISIBLE;
@@ -297,7 +310,8 @@ BOOL ShowWindow(HWND wnd, int cmd) {
         }
         if (wnd->NativeCreated && b) b->NativeShow(wnd, show);
         if (show) {
-            wnd->Dirty = Rect(0, 0, wnd->Surface->Width, wnd->Surface->Height);
+            wnd->Dirty = SurfaceBounds(wnd);
+            EnsureSurface(wnd);
             if (cmd == SW_SHOW) ActivateTop(wnd, nullptr, false);
         } else if (Win().Active == wnd) {
             ActivateNextAfter(wnd);
@@ -386,8 +400,6 @@ HWND SetParent(HWND wnd, HWND parent) {
     if (parent) {
         parent->Children.push_back(wnd);
     } else {
-        wnd->Surface = std::make_shared<TSurface>();
-        ResizeSurface(wnd);
         InsertTopLevel(wnd);
         if (wnd->Style & WS_VISIBLE) {
             wnd->Style &= ~WS_VISIBLE;

@@ -1,0 +1,56 @@
+// A top-level window's picture is made when it is first shown, drawn on or read: creating,
+// moving, sizing and messaging a hidden form of the largest picture costs no pixels.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/win/WinTestWindows.h"
+
+namespace {
+
+// Resident memory of this process in bytes.
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+class SurfaceTest : public WinTest {};
+
+TEST_F(SurfaceTest, AHiddenFormHoldsNoPictureUntilItIsShown) {
+    constexpr int Side = TSurface::MaxWindowSide;   // a picture of 256 MiB
+    const long before = ResidentBytes();
+    HWND form = Form(Bounds(0, 0, Side, Side), 0);
+    HWND child = Child(form, Bounds(0, 0, Side, Side));
+    SetWindowPos(form, Bounds(10, 10, Side + 100, Side));
+    InvalidateRect(child, nullptr, TRUE);
+    SendMessage(child, WM_SIZE, 0, 0);
+    DispatchPendingMessages();
+    EXPECT_LT(ResidentBytes() - before, 32L << 20) << "pixels were made for a form nobody sees";
+
+    ShowWindow(form, SW_SHOW);
+    DispatchPendingMessages();
+    TSurface* picture = GetWindowSurface(form);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, Side);
+    EXPECT_EQ(picture->Height, Side);
+    EXPECT_EQ(picture->Pixels.size(), size_t(Side) * Side);
+}
+
+// The picture of a hidden form, when asked for, is there at the form's size as it is then.
+TEST_F(SurfaceTest, AHiddenFormsPictureIsMadeWhenAskedForAtItsSize) {
+    HWND form = Form(Bounds(0, 0, 40, 30), 0);
+    SetWindowPos(form, Bounds(0, 0, 50, 30));
+    TSurface* picture = GetWindowSurface(form);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width, 50);
+    EXPECT_EQ(picture->Height, 30);
+    EXPECT_EQ(picture->PixelColor(49, 29), GetSysColor(COLOR_BTNFACE));
+    SetWindowPos(form, Bounds(0, 0, 60, 40));
+    EXPECT_EQ(GetWindowSurface(form)->Width, 60);
+}
+
+}  // namespace
