@@ -118,6 +118,8 @@ void TForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.Style &= ~static_cast<uint32_t>(WS_CHILD | WS_CLIPSIBLINGS);
     params.Style |= WS_CLIPCHILDREN | (FBorderStyle == TFormBorderStyle::bsNone ? WS_POPUP : WS_CAPTION);
+    if (FBorderStyle == TFormBorderStyle::bsSizeable || FBorderStyle == TFormBorderStyle::bsSizeToolWin)
+        params.Style |= WS_THICKFRAME;
     if (FFormStyle == TFormStyle::fsStayOnTop)
         params.ExStyle |= WS_EX_TOPMOST;
     params.Bounds = BoundsRect();

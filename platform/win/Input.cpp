@@ -351,4 +351,13 @@ void NativeMoved(HWND topLevel, TPoint screen) {
     TRect c = ClientRectInOuter(topLevel);
     SendMessage(topLevel, WM_MOVE, 0, MAKELPARAM(screen.X + c.Left, screen.Y + c.Top));
 }
+
+void NativeResized(HWND topLevel, int width, int height) {
+    if (!Alive(topLevel) || topLevel->Parent) return;
+    const TRect& b = topLevel->Bounds;
+    width = std::clamp(width, 0, TSurface::MaxWindowSide);
+    height = std::clamp(height, 0, TSurface::MaxWindowSide);
+    if (b.Width() == width && b.Height() == height) return;
+    SetWindowPos(topLevel, Bounds(b.Left, b.Top, width, height));
+}
 }  // namespace WinInput

@@ -38,6 +38,9 @@ void NativeActivate(HWND topLevel, bool active);
 void NativeClose(HWND topLevel);
 // The desktop placed a form's native window elsewhere (its content's top-left on the screen).
 void NativeMoved(HWND topLevel, TPoint screen);
+// The desktop (the user, a window manager) gave a form's native window another size: the form
+// takes it, with WM_SIZE, and repaints. Sizes are bounded by the window system's picture limit.
+void NativeResized(HWND topLevel, int width, int height);
 }  // namespace WinInput
 
 KIV_API_END

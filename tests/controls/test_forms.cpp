@@ -357,3 +357,45 @@ TEST_F(FormsTest, KeyDataToShiftStateTakesShiftAndCtrlFromTheKeysAndAltFromBit29
 }
 
 }  // namespace
+
+// ---- sizing by the desktop ---------------------------------------------------------------------
+
+// A form lets the user size it unless its border style says otherwise; the size the desktop gives
+// reaches the aligned controls, and the whole new client area is painted in the form's colour.
+TEST_F(FormsTest, AFormSizedByTheDesktopAlignsItsControlsAndPaintsItsNewArea) {
+    EXPECT_EQ(Form->BorderStyle(), TFormBorderStyle::bsSizeable);
+    Form->SetColor(clRed);
+    TProbe top(nullptr, Form, "top", Bounds(0, 0, 10, 20));
+    TProbe rest(nullptr, Form, "rest", Bounds(0, 0, 1, 1));
+    TProbe fixed(nullptr, Form, "fixed", Bounds(10, 250, 30, 30));
+    top.SetAlign(TAlign::alTop);
+    rest.SetAlign(TAlign::alBottom);
+    rest.SetHeight(40);
+    top.SetColor(clBlue);
+    rest.SetColor(clLime);
+    ShowForm();
+    EXPECT_TRUE(GetWindowStyle(Form->Handle()) & WS_THICKFRAME);
+
+    TestInput::ResizeForm(Form, 640, 480);
+    EXPECT_EQ(Form->BoundsRect(), Bounds(100, 50, 640, 480));
+    EXPECT_EQ(top.BoundsRect(), Rect(0, 0, 640, 20));
+    EXPECT_EQ(rest.BoundsRect(), Rect(0, 440, 640, 480));
+    EXPECT_EQ(fixed.BoundsRect(), Bounds(10, 250, 30, 30));
+    struct TProbePoint { int X, Y; TColor Color; } points[] = {
+        {639, 200, clRed}, {450, 350, clRed}, {639, 439, clRed},   // the form's new area
+        {639, 10, clBlue}, {639, 479, clLime}, {20, 260, clWindow},
+    };
+    for (const TProbePoint& p : points)
+        EXPECT_EQ(PixelAt(Form, p.X, p.Y), ColorToRGB(p.Color)) << p.X << ", " << p.Y;
+
+    TestInput::ResizeForm(Form, 200, 100);
+    EXPECT_EQ(rest.BoundsRect(), Rect(0, 60, 200, 100));
+    EXPECT_EQ(PixelAt(Form, 199, 59), ColorToRGB(clRed));
+
+    for (TFormBorderStyle style : {TFormBorderStyle::bsSingle, TFormBorderStyle::bsDialog, TFormBorderStyle::bsNone}) {
+        Form->SetBorderStyle(style);
+        EXPECT_FALSE(GetWindowStyle(Form->Handle()) & WS_THICKFRAME) << static_cast<int>(style);
+    }
+    Form->SetBorderStyle(TFormBorderStyle::bsSizeToolWin);
+    EXPECT_TRUE(GetWindowStyle(Form->Handle()) & WS_THICKFRAME);
+}

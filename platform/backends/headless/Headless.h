@@ -78,6 +78,8 @@ void DoubleClick(TControl* target, int x, int y);
 // Press at one point, move in steps to another, release there.
 void Drag(TControl* target, int x1, int y1, int x2, int y2, int steps = 4);
 void Wheel(TControl* target, int x, int y, int notches);
+// The desktop gives a form's window another size, as a person dragging its frame does.
+void ResizeForm(TControl* form, int width, int height);
 void LeaveApp();
 // The same gestures on a bare window, in its client coordinates (points outside the client area
 // reach its bevel and scroll bars).

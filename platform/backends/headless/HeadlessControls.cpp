@@ -42,6 +42,13 @@ void Wheel(TControl* target, int x, int y, int notches) {
     WinInput::MouseWheel(notches, ScreenOf(target, x, y));
     DispatchPendingMessages();
 }
+
+void ResizeForm(TControl* form, int width, int height) {
+    auto* win = dynamic_cast<TWinControl*>(form);
+    if (!win) return;
+    WinInput::NativeResized(GetTopLevel(win->Handle()), width, height);
+    DispatchPendingMessages();
+}
 }  // namespace TestInput
 
 bool SaveFormPng(TControl* form, const std::string& path) {

@@ -7,7 +7,9 @@
 // bytes, control characters from key-downs, mouse, wheel, activation, close, expose, moves, the
 // clipboard (through Xlib's selection protocol where SDL runs on X11, at any size both ways, a
 // paste bounded in size and time with the windows presented meanwhile),
-// system cursors, the wait for input bounded by the next timer.
+// system cursors, the wait for input bounded by the next timer, sizes the desktop gives a
+// sizeable form (bounded: SDL's picture of a window is sized in 32-bit arithmetic), a window
+// shown only once its first picture is painted.
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/backends/sdl/X11Clipboard.h"
@@ -145,12 +148,15 @@ public:
         // A form without a caption (a pop-up list) has no frame; stay-on-top forms stay on top.
         if ((style & WS_POPUP) && !(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
         if (IsTopmost(top)) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
         SDL_Window* win = SDL_CreateWindow(Cp1252ToUtf8(GetWindowText(top)).c_str(), NativeCoordinate(r.Left),
                                            NativeCoordinate(r.Top), NativeSize(r.Width()), NativeSize(r.Height()), flags);
         if (!win) {
             std::fprintf(stderr, "kiv: cannot create a window: %s\n", SDL_GetError());
             return;
         }
+        // A window manager keeps the user's sizes within the picture's bound.
+        SDL_SetWindowMaximumSize(win, TSurface::MaxWindowSide, TSurface::MaxWindowSide);
         FWindows[top] = win;
         FById[SDL_GetWindowID(win)] = top;
         if (!FX11) FX11 = TX11Clipboard::ForWindow(win);
@@ -159,6 +165,7 @@ public:
     void NativeDestroy(HWND top) override {
         auto it = FWindows.find(top);
         if (it == FWindows.end()) return;
+        FShowPending.erase(top);
         FById.erase(SDL_GetWindowID(it->second));
         SDL_DestroyWindow(it->second);
         FWindows.erase(it);
@@ -169,9 +176,17 @@ public:
         SDL_Window* win = Find(top);
         if (!win) return;
         if (show) {
+            // A window appears with its first picture, not before: the window system presents
+            // once it has painted the form (Present shows it then). A form without pixels has
+            // nothing to wait for.
+            TSurface* s = GetWindowSurface(top);
+            if (s && s->Width > 0 && s->Height > 0) {
+                FShowPending.insert(top);
+                return;
+            }
             SDL_ShowWindow(win);
-            PresentAllOf(top);
         } else {
+            FShowPending.erase(top);
             SDL_HideWindow(win);
             // The desktop may leave the keyboard with the hidden window: hand it to the active form.
             if (HWND active = GetActiveWindow(); active && active != top) NativeActivate(active);
@@ -192,6 +207,7 @@ public:
         if (w != width || h != height) SDL_SetWindowSize(win, width, height);
         SDL_SetWindowTitle(win, Cp1252ToUtf8(GetWindowText(top)).c_str());
         SDL_SetWindowAlwaysOnTop(win, IsTopmost(top) ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowResizable(win, (GetWindowStyle(top) & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     }
 
     TSize ScreenSize() override {
@@ -211,6 +227,23 @@ public:
         SDL_Window* win = Find(top);
         TSurface* src = GetWindowSurface(top);
         if (!win || !src) return;
+        if (FShowPending.erase(top)) {
+            SDL_ShowWindow(win);
+            Blit(top, win, src, Rect(0, 0, src->Width, src->Height));
+            // Activation asked for while the window waited for its picture.
+            if (GetActiveWindow() == top) NativeActivate(top);
+            return;
+        }
+        Blit(top, win, src, dirty);
+    }
+
+    // Copies part of a form's surface to its native window.
+    void Blit(HWND top, SDL_Window* win, const TSurface* src, const TRect& dirty) {
+        // SDL sizes the window's picture in 32-bit arithmetic (width x height x 4): a window the
+        // desktop made larger than the bound gets none until it is sized back (Resized).
+        int w = 0, h = 0;
+        SDL_GetWindowSize(win, &w, &h);
+        if (w > TSurface::MaxWindowSide || h > TSurface::MaxWindowSide) return;
         SDL_Surface* dst = SDL_GetWindowSurface(win);
         if (!dst) return;
         TRect r = IntersectRects(dirty, Rect(0, 0, std::min(src->Width, dst->w), std::min(src->Height, dst->h)));
@@ -320,6 +353,7 @@ private:
     std::unordered_map<Uint32, HWND> FById;
     std::unordered_map<int, SDL_Cursor*> FCursors;
     std::vector<uint32_t> FCopy;
+    std::unordered_set<HWND> FShowPending;   // shown by the window system, waiting for their picture
     HWND FMouseOver = nullptr;
     bool FAltGrCtrl = false;   // VK_CONTROL held on behalf of AltGr
     bool FQuit = false;
@@ -380,7 +414,9 @@ private:
         return !FPasteCancelled;
     }
 
+    // The desktop asks for the picture again (exposed, resized).
     void PresentAllOf(HWND top) {
+        if (FShowPending.count(top)) return;   // not on the screen yet
         if (TSurface* s = GetWindowSurface(top)) Present(top, Rect(0, 0, s->Width, s->Height));
     }
 
@@ -389,6 +425,17 @@ private:
         TRect r;
         GetWindowRect(top, &r);
         return {r.Left + p.X, r.Top + p.Y};
+    }
+
+    // The native window has another size: the desktop's doing, or the echo of our own request.
+    void Resized(HWND top, int width, int height) {
+        TRect r;
+        GetWindowRect(top, &r);
+        if (width == NativeSize(r.Width()) && height == NativeSize(r.Height())) return;
+        if (width > TSurface::MaxWindowSide || height > TSurface::MaxWindowSide) {
+            if (SDL_Window* win = Find(top)) SDL_SetWindowSize(win, NativeSize(width), NativeSize(height));
+        }
+        WinInput::NativeResized(top, width, height);
     }
 
     void Key(const SDL_KeyboardEvent& k) {
@@ -433,8 +480,11 @@ private:
         case SDL_WINDOWEVENT_FOCUS_GAINED: WinInput::NativeActivate(top, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: WinInput::NativeActivate(top, false); break;
         case SDL_WINDOWEVENT_CLOSE: WinInput::NativeClose(top); break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: PresentAllOf(top); break;
+        case SDL_WINDOWEVENT_EXPOSED: PresentAllOf(top); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resized(top, w.data1, w.data2);
+            PresentAllOf(top);
+            break;
         case SDL_WINDOWEVENT_MOVED: WinInput::NativeMoved(top, {w.data1, w.data2}); break;
         case SDL_WINDOWEVENT_ENTER: FMouseOver = top; break;
         case SDL_WINDOWEVENT_LEAVE:
