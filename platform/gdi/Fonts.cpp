@@ -157,9 +157,9 @@ public:
         const char* substitute = SubstituteFamily(lowerName);
         std::string requested = substitute ? std::string(substitute) : Cp1252ToUtf8(lf.lfFaceName);
         for (const std::string& family : {requested, std::string("DejaVu Sans")}) {
-            if (MatchFamily(family, bold, lf.lfItalic, true, match) && (face = OpenFace(match))) break;
+            if (Match(family, bold, lf.lfItalic, true, match) && (face = OpenFace(match))) break;
         }
-        if (!face && MatchFamily(requested, bold, lf.lfItalic, false, match)) face = OpenFace(match);
+        if (!face && Match(requested, bold, lf.lfItalic, false, match)) face = OpenFace(match);
 
         TFontInstance* instance = Instance(face, match, lf, bold);
         FLogical.emplace(logicalKey, instance);
@@ -167,6 +167,19 @@ public:
     }
 
 private:
+    // fontconfig's answer does not depend on the size: the sizes of one family and style share it.
+    bool Match(const std::string& family, bool bold, bool italic, bool exact, TFaceMatch& out) {
+        auto key = std::make_tuple(family, bold, italic, exact);
+        auto it = FMatches.find(key);
+        if (it == FMatches.end()) {
+            TFaceMatch match;
+            const bool ok = MatchFamily(family, bold, italic, exact, match);
+            it = FMatches.emplace(key, std::make_pair(ok, match)).first;
+        }
+        if (it->second.first) out = it->second.second;
+        return it->second.first;
+    }
+
     FT_Face OpenFace(const TFaceMatch& match) {
         auto key = std::make_pair(match.File, match.Index);
         auto it = FFaces.find(key);
@@ -273,6 +286,7 @@ private:
     std::map<std::pair<std::string, int>, FT_Face> FFaces;
     std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<TFontInstance>> FInstances;
     std::unordered_map<std::string, TFontInstance*> FLogical;
+    std::map<std::tuple<std::string, bool, bool, bool>, std::pair<bool, TFaceMatch>> FMatches;
 };
 
 namespace {
