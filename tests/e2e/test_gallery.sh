@@ -165,6 +165,7 @@ poll 10 editor_text_is "false" || fail "Enabled's value changed after Escape: '$
 # 10. Down and Up left the view at 30: Enabled's row is at 180. With the window moved down so that
 #     the row lies 100 pixels above the screen's bottom (800), the choice list has no room below
 #     it: it opens above the row, within the screen.
+home_x=$wx home_y=$wy
 timeout 10 xdotool windowmove --sync "$win" "$wx" $((800 - 100 - 28 - 2 - 180)) || fail "cannot move the window"
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
 wx=$X wy=$Y
@@ -174,6 +175,9 @@ list_y=$((wy + 28 + 2 + 180 - 97))
 poll 10 vl_choices_shown || fail "no choice list above Enabled's row at the screen's bottom"
 key Escape
 poll 10 vl_choices_gone || fail "Escape did not close the choice list above the row"
+timeout 10 xdotool windowmove --sync "$win" "$home_x" "$home_y" || fail "cannot move the window back"
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
+wx=$X wy=$Y
 
 sleep 0.6
 click $((8 + 200)) $((290 + 3 + 14 * 5 + 7))   # back into the memo, for the picture
