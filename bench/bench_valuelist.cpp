@@ -139,6 +139,16 @@ void BM_ValueListClick(benchmark::State& state) {
     Compare(state, click, wait);
 }
 
+// A double-click on the name of the group in row 0, folding and unfolding it: its three children
+// go and come back. Not one of the paths that must cost the same at any size: the rows are placed
+// again, a pass over two bytes an entry.
+void BM_ValueListFold(benchmark::State& state) {
+    auto fold = [](TKivValueList* list, bool) { TestInput::DoubleClick(list, 30, 7); };
+    auto wait = [](TKivValueList*) { Pair().Backend.Advance(1000); };
+    for (TKivValueList* list : {Pair().Small, Pair().Large}) SendMessage(list->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    Compare(state, fold, wait);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ValueListPaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -146,3 +156,4 @@ BENCHMARK(BM_ValueListResize)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListDownKey)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListScrollStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListFold)->UseManualTime()->Unit(benchmark::kMicrosecond);
