@@ -294,12 +294,16 @@ public:
     }
 
     bool ClipboardHasText() override {
-        if (FX11) return FX11->Owns() ? !FX11->OwnText().empty() : FX11->OffersText();
+        if (FX11) {
+            FX11->Serve();   // a notice that another program took the clipboard may be waiting
+            return FX11->Owns() ? !FX11->OwnText().empty() : FX11->OffersText();
+        }
         return SDL_HasClipboardText() == SDL_TRUE;
     }
 
     TClipboardText ReadClipboardText() override {
         if (FX11) {
+            FX11->Serve();
             if (FX11->Owns()) return {true, FX11->OwnText(), {}};
             FPasteCancelled = false;
             TX11Clipboard::TRead read = FX11->ReadText(MaxClipboardText, [this] { return KeepAliveDuringPaste(); });
