@@ -18,12 +18,14 @@ struct TBench {
         Form = std::make_unique<TWorkbenchForm>(nullptr);
         Form->Show();
         DispatchPendingMessages();
+        // Made once and loaded as a block: one repaint, not one an element.
         static const TClassInfo* const kinds[] = {&TKivButton::StaticClass(), &TKivLabel::StaticClass(),
                                                   &TKivCheckBox::StaticClass(), &TKivEdit::StaticClass(),
                                                   &TKivSpinEdit::StaticClass(), &TKivControl::StaticClass()};
-        TKivEditor* canvas = Form->Canvas1;
+        TKivEditor maker(nullptr);
         for (int i = 0; i < 1000; ++i)
-            canvas->AddObject(*kinds[i % 6], 8 + (i % 20) * 27, 8 + (i / 20) * 11, 60, 20)->FText = "Element";
+            maker.AddObject(*kinds[i % 6], 8 + (i % 20) * 27, 8 + (i / 20) * 11, 60, 20)->FText = "Element";
+        Form->Canvas1->LoadObjectBlock(maker.SaveObjectBlock());
         Form->Surface().Select(999);
     }
     THeadlessBackend Backend;

@@ -364,3 +364,35 @@ TEST_F(WorkbenchTest, ElementsOfNoSizeOrOutsideTheCanvasStayAsStoredAndReachable
 }
 
 }  // namespace
+
+namespace {
+
+// Bounds at the 32-bit limits: every gesture stays within them, nothing wraps round.
+TEST_F(WorkbenchTest, BoundsAtThe32BitLimitsNeitherWrapNorBreakAGesture) {
+    Open({{"TKivEdit", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1, "max"},
+          {"TKivButton", INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, 1, "min"},
+          {"TKivLabel", -5, -5, INT32_MAX, INT32_MAX, 1, "all over"}});
+    TestInput::PressKey(VK_TAB);
+    for (int key : {VK_RIGHT, VK_DOWN})
+        for (unsigned shift : {0u, unsigned{ssCtrl}, unsigned{ssShift}})
+            TestInput::PressKey(key, shift);
+    EXPECT_EQ(BoundsOf(0), Bounds(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX));
+    TestInput::PressKey(VK_TAB);
+    for (int key : {VK_LEFT, VK_UP})
+        for (unsigned shift : {0u, unsigned{ssCtrl}, unsigned{ssShift}})
+            TestInput::PressKey(key, shift);
+    EXPECT_EQ(BoundsOf(1), Bounds(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN));
+    // The label covers the canvas: a drag moves it, a handle of it is nowhere on the canvas.
+    TestInput::Click(Canvas, 300, 300);
+    EXPECT_EQ(Selection(), 2);
+    TestInput::Drag(Canvas, 300, 300, 340, 340);
+    EXPECT_EQ(BoundsOf(2), Bounds(32, 32, INT32_MAX, INT32_MAX));
+    TestInput::Click(Form->Palette[0], 5, 5);
+    EXPECT_EQ(Canvas->Controls()->Count(), 4) << "no free spot: the button goes to the first grid point";
+    EXPECT_EQ(BoundsOf(3), Bounds(8, 8, 75, 25));
+    TestInput::PressKey(VK_DELETE);
+    TestInput::PressKey('S', ssCtrl);
+    EXPECT_EQ(Status(), "Saved " + Path);
+}
+
+}  // namespace
