@@ -58,6 +58,6 @@ private:
     std::string FPropertyIndent;             // the indent of an added property line
     std::string FLineEnd = "\n";
     std::string FDesignerName;
-    std::shared_ptr<TKivColors> FColors = std::make_shared<TKivColors>();
-    std::shared_ptr<TFont> FFont = std::make_shared<TFont>();
+    std::unique_ptr<TKivColors> FColors = std::make_unique<TKivColors>();
+    std::unique_ptr<TFont> FFont = std::make_unique<TFont>();
 };

@@ -1,6 +1,8 @@
 // The property list's rows for an element or the document, and edits applied back.
 #include "app/workbench/PropertyRows.h"
 
+#include <type_traits>
+
 #include "platform/base/NumberText.h"
 
 namespace {
@@ -27,9 +29,10 @@ constexpr TRowInfo kElementRows[] = {
     {TPropertyRow::Min, "Min:", vfInteger},    {TPropertyRow::Max, "Max:", vfInteger},
 };
 
-// The integer field a row edits, or nullptr.
-int32_t* IntegerField(TKivControl& e, TPropertyRow row) {
-    auto* spin = dynamic_cast<TKivSpinEdit*>(&e);
+// The integer field a row edits, or nullptr; const for a const element.
+template <class E>
+auto IntegerField(E& e, TPropertyRow row) -> decltype(&e.FLeft) {
+    auto* spin = dynamic_cast<std::conditional_t<std::is_const_v<E>, const TKivSpinEdit, TKivSpinEdit>*>(&e);
     switch (row) {
     case TPropertyRow::X: return &e.FLeft;
     case TPropertyRow::Y: return &e.FTop;
@@ -69,7 +72,7 @@ AnsiString RowValue(const TKivControl& element, TPropertyRow row) {
     case TPropertyRow::Text: return element.FText.substr(0, TkivText::Capacity);
     case TPropertyRow::Enabled: return BoolToValue(element.FEnabled);
     default:
-        if (int32_t* field = IntegerField(const_cast<TKivControl&>(element), row))
+        if (const int32_t* field = IntegerField(element, row))
             return IntToStr(*field);
         return "";
     }

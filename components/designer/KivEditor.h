@@ -31,11 +31,11 @@ public:
     // Every key-down, Tab, Escape and Return included.
     virtual void DesignKeyDown(WORD key, TShiftState shift) = 0;
     // The cursor over (x, y) while no button is held.
-    virtual int DesignCursor(int x, int y) { (void)x; (void)y; return crArrow; }
+    virtual int DesignCursor(int /*x*/, int /*y*/) { return crArrow; }
     // Drawn into the repaint's bitmap: under the elements (after the background fill) and over
     // them.
-    virtual void DesignPaintUnder(TCanvas& canvas) { (void)canvas; }
-    virtual void DesignPaintOver(TCanvas& canvas) { (void)canvas; }
+    virtual void DesignPaintUnder(TCanvas& /*canvas*/) {}
+    virtual void DesignPaintOver(TCanvas& /*canvas*/) {}
 };
 
 // An element event: the designer as sender and the element's index.

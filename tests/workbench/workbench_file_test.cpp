@@ -1,8 +1,12 @@
 // The workbench's file: opened as a host reads it, saved byte for byte where nothing changed and
 // with only the block replaced where something did; every failure said, nothing lost.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <iterator>
 
 #include <sstream>
 
@@ -175,6 +179,28 @@ TEST_F(WorkbenchTest, AFailedSaveSaysSoAndKeepsTheDesign) {
     EXPECT_EQ(Canvas->SaveObjectBlock(), block);
     TestInput::PressKey('Z', ssCtrl);
     EXPECT_EQ(Canvas->Controls()->Count(), 0) << "the history is kept too";
+
+    // A write that fails half way, as on a full disk (a file size limit stops root too): the old
+    // file stays whole and no half-written file is left beside it.
+    OpenText(DesignerFormText(ElementBlock({{"TKivEdit", 1, 1, 10, 10}})));
+    const std::string original = ReadFile(Path);
+    TestInput::Click(Canvas, 5, 5);
+    TestInput::PressKey(VK_DOWN);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    TestInput::PressKey('S', ssCtrl);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(Status(), "cannot save " + Path + ": File too large");
+    EXPECT_EQ(ReadFile(Path), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(Element(0).FTop, 2);
+    TestInput::PressKey('S', ssCtrl);
+    EXPECT_EQ(Status(), "Saved " + Path) << "the next save goes through";
 
     if (geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop root";
