@@ -201,7 +201,9 @@ TEST_F(WorkbenchTest, AFailedSaveSaysSoAndKeepsTheDesign) {
     EXPECT_EQ(Element(0).FTop, 2);
     TestInput::PressKey('S', ssCtrl);
     EXPECT_EQ(Status(), "Saved " + Path) << "the next save goes through";
+}
 
+TEST_F(WorkbenchTest, ASaveIntoAReadOnlyFolderSaysSoAndKeepsTheFile) {
     if (geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop root";
     OpenText(DesignerFormText(ElementBlock({{"TKivEdit", 1, 1, 10, 10}})));
