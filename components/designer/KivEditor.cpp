@@ -460,10 +460,21 @@ void TKivEditor::Paint() { Redraw(); }
 void TKivEditor::Redraw() {
     if (!HandleAllocated())
         return;
+    // Off screen goes only the part of the client area that the form's picture (at most
+    // TSurface::MaxWindowSide a side) can hold: a designer may be far larger than any picture.
+    TPoint origin{0, 0};
+    ::ClientToScreen(Handle(), &origin);
+    TRect form;
+    GetWindowRect(GetTopLevel(Handle()), &form);
+    const TRect area = IntersectRects(
+        ClientRect(), Bounds(SatSub(form.Left, origin.X), SatSub(form.Top, origin.Y),
+                             std::min(form.Width(), TSurface::MaxWindowSide), std::min(form.Height(), TSurface::MaxWindowSide)));
+    if (area.IsEmpty())
+        return;
     TBitmap bitmap;
-    bitmap.SetWidth(ClientWidth());
-    bitmap.SetHeight(ClientHeight());
+    bitmap.SetSize(area.Width(), area.Height());
     TCanvas* canvas = bitmap.Canvas();
+    SetViewportOrgEx(canvas->Handle(), -area.Left, -area.Top, nullptr);
     canvas->Brush()->SetColor(FColors->FStandard);
     canvas->SetFont(Font());
     canvas->Rectangle(-10, -10, SatAdd(Width(), 10), SatAdd(Height(), 10));
@@ -472,7 +483,8 @@ void TKivEditor::Redraw() {
     FControls->PaintAll(canvas);
     if (FDesignHandler)
         FDesignHandler->DesignPaintOver(*canvas);
-    Canvas()->Draw(0, 0, &bitmap);
+    SetViewportOrgEx(canvas->Handle(), 0, 0, nullptr);
+    Canvas()->Draw(area.Left, area.Top, &bitmap);
 }
 
 bool TKivEditor::FocusObject(int32_t index) {
