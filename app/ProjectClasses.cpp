@@ -2,6 +2,7 @@
 #include "app/ProjectClasses.h"
 
 #include "app/Unit1.h"
+#include "app/gallery/GalleryForm.h"
 #include "components/designer/DesignerClasses.h"
 #include "components/highlight/HighlightClasses.h"
 #include "components/valuelist/ValueListClasses.h"
@@ -15,5 +16,5 @@ void RegisterProjectClasses() {
     RegisterHighlightClasses();
     RegisterDesignerClasses();
     RegisterValueListClasses();
-    RegisterClass(TForm1::StaticClass());
+    RegisterClasses({&TForm1::StaticClass(), &TGalleryForm::StaticClass()});
 }

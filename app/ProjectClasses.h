@@ -1,4 +1,5 @@
-// Registers every component class of the project with the class registry (form reading, kivform).
+// Registers every component class of the project with the class registry, the form classes of
+// its programs among them (form reading, kivform).
 #pragma once
 
 void RegisterProjectClasses();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of a build folder for the given seconds over its corpus in
 # fuzz/corpus/<target>; new inputs go to a scratch folder, the committed corpus stays as it is.
-# A target listed in `long_inputs` spends half of its time on inputs of up to 64 KiB: deep
-# nesting and long element lists lie beyond the default length of about 4 KB.
+# A target with a dictionary beside it (<target>.dict) gets it. A target listed in `long_inputs`
+# spends half of its time on inputs of up to 64 KiB: deep nesting and long element lists lie
+# beyond the default length of about 4 KB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-asan}
@@ -15,6 +16,8 @@ run() {
   local target=$1 time=$2; shift 2
   local name scratch
   name=$(basename "$target")
+  # The build writes a target's dictionary beside it (the form reader's comes from the class registry).
+  if [ -f "$target.dict" ]; then set -- -dict="$target.dict" "$@"; fi
   scratch=$(mktemp -d)
   mkdir -p "fuzz/corpus/$name"
   echo "fuzzing $name for ${time}s $*"

@@ -42,6 +42,14 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
             return [f](TObject* s, int32_t i, AnsiString& n) { f->ValueList1ObjectComplexEdit(s, i, n); };
         });
     InitInheritedComponent(GalleryFormDescription());
+}
+
+TGalleryForm::~TGalleryForm() = default;
+
+// The form's own step comes first among the components read: the fields and the value list's
+// entries are in place before any window is made (the designer's Loaded makes them all).
+// A form made for editing (kivform) reads whatever description it is given the same way.
+void TGalleryForm::Loaded() {
     ColorMemo1 = FieldOf<TKivColorMemo>(this, "ColorMemo1");
     KivColor1 = FieldOf<TKivColor>(this, "KivColor1");
     // The control publishes no text, keywords or fonts: it takes the memo's, so that the two
@@ -54,13 +62,6 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
     KivColor1->StringFont()->Assign(ColorMemo1->StringFont());
     KivColor1->IntegerFont()->Assign(ColorMemo1->INtegerFont());
     KivColor1->SymbolFont()->Assign(ColorMemo1->SymboFont());
-}
-
-TGalleryForm::~TGalleryForm() = default;
-
-// The form's own step comes first among the components read: the fields and the value list's
-// entries are in place before any window is made (the designer's Loaded makes them all).
-void TGalleryForm::Loaded() {
     KivEditor1 = FieldOf<TKivEditor>(this, "KivEditor1");
     EnterLabel = FieldOf<TLabel>(this, "EnterLabel");
     ClickLabel = FieldOf<TLabel>(this, "ClickLabel");

@@ -8,11 +8,6 @@
 #include "platform/controls/Clipboard.h"
 
 KIV_IMPLEMENT_CLASS(TKivColor, TCustomControl, [](TPropBuilder<TKivColor>& p) {
-    // Published again with the control's own default.
-    p.Enum("BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"},
-           [](TKivColor& c) { return static_cast<int>(c.BevelKind()); },
-           [](TKivColor& c, int64_t v) { c.SetBevelKind(static_cast<TBevelKind>(v)); })
-        .Stored = [](TPersistent* o) { return static_cast<TKivColor*>(o)->BevelKind() != TBevelKind::bkTile; };
     p.Integer("VScroll", [](TKivColor& c) { return c.VScroll(); },
               [](TKivColor& c, int64_t v) { c.SetVScroll(static_cast<int>(v)); });
     p.Integer("HScroll", [](TKivColor& c) { return c.HScroll(); },

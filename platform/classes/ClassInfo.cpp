@@ -79,3 +79,10 @@ const TClassInfo& GetClass(std::string_view name) {
         throw EClassNotFound("Class " + Excerpt(name) + " not found");
     return *info;
 }
+
+std::vector<const TClassInfo*> RegisteredClasses() {
+    std::vector<const TClassInfo*> classes;
+    for (const auto& entry : Registry())
+        classes.push_back(entry.second);
+    return classes;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -48,6 +49,15 @@ struct TPropInfo {
     std::function<void(TPersistent*, const std::any&)> SetEvent;
     // Whether the writer writes the property: by default always, except events (when bound).
     std::function<bool(TPersistent*)> Stored;
+    // The writer also leaves the property out while it holds the value that a new instance of the
+    // component's class has: what that class's constructor sets, so reading the text back gives
+    // the value again. For values that nothing around the component changes as it is read (a
+    // colour or font adopted from the parent is one that does: those are always written).
+    bool OmitDefault = false;
+    // Integer and Ident values outside Min to Max are errors of the description, named with
+    // their line, for properties whose values the classic types bound (a charset is a byte).
+    int64_t Min = INT32_MIN;
+    int64_t Max = INT32_MAX;
 };
 
 using TComponentFactory = TComponent* (*)(TComponent* owner);
@@ -184,5 +194,6 @@ void RegisterClass(const TClassInfo& info);
 void RegisterClasses(std::initializer_list<const TClassInfo*> infos);
 const TClassInfo* FindClass(std::string_view name);      // nullptr when unknown
 const TClassInfo& GetClass(std::string_view name);       // raises EClassNotFound ("Class X not found")
+std::vector<const TClassInfo*> RegisteredClasses();      // every registered class, by name
 
 KIV_API_END

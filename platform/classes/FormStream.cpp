@@ -2,6 +2,7 @@
 // and the writer that lays a component tree out again.
 #include "platform/classes/FormStream.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -520,6 +521,13 @@ std::string ComponentMessage(const std::exception& e) { return Excerpt(e.what(),
 
 bool InInt32(const TValue& v) { return v.Magnitude <= (v.Negative ? 2147483648u : 2147483647u); }
 
+bool InRange(const TValue& v, const TPropInfo& p) {
+    if (!InInt32(v))
+        return false;
+    const int64_t value = v.Negative ? -static_cast<int64_t>(v.Magnitude) : static_cast<int64_t>(v.Magnitude);
+    return value >= p.Min && value <= p.Max;
+}
+
 int64_t SignedValue(const TValue& v) {
     return v.Negative ? static_cast<int64_t>(0u - v.Magnitude) : static_cast<int64_t>(v.Magnitude);
 }
@@ -626,6 +634,11 @@ private:
         throw EFormError(prop.Line, what);
     }
 
+    [[noreturn]] static void OutOfRange(const TPropNode& prop, const TPropInfo& info) {
+        throw EFormError(prop.Line, "integer out of range for " + QuotedPath(prop.Path) + ": expected " + IntToStr(info.Min) +
+                                        " to " + IntToStr(info.Max));
+    }
+
     [[noreturn]] static void WrongValue(const TPropNode& prop, const std::string& expected) {
         throw EFormError(prop.Line, "expected " + expected + " for " + QuotedPath(prop.Path) + ", found " + DescribeValue(prop.Value));
     }
@@ -692,8 +705,8 @@ private:
         case TPropKind::Integer:
             if (v.Kind != TValueKind::Integer)
                 WrongValue(prop, "an integer");
-            if (!InInt32(v))
-                throw EFormError(prop.Line, "integer out of range for " + QuotedPath(prop.Path) + ": expected -2147483648 to 2147483647");
+            if (!InRange(v, info))
+                OutOfRange(prop, info);
             setInt(SignedValue(v));
             return;
         case TPropKind::Boolean:
@@ -743,8 +756,11 @@ private:
                 for (const auto& [name, value] : info.Idents)
                     if (SameText(v.Text, name))
                         return setInt(value);
-            if (v.Kind == TValueKind::Integer && InInt32(v))
+            if (v.Kind == TValueKind::Integer) {
+                if (!InRange(v, info))
+                    OutOfRange(prop, info);
                 return setInt(SignedValue(v));
+            }
             {
                 std::vector<std::string> names;
                 for (const auto& ident : info.Idents)
@@ -907,7 +923,7 @@ std::string StringValue(std::string_view s, int level) {
 
 class TWriter {
 public:
-    explicit TWriter(TComponent* root) : FRoot(root) {}
+    explicit TWriter(TComponent* root) : FRoot(root) { FPrototypeOwner.SetDesigning(true); }
 
     std::string Write() {
         WriteComponent(FRoot, 0);
@@ -917,6 +933,32 @@ public:
 private:
     TComponent* FRoot;
     std::string FOut;
+    // A new instance of each component class written, made under a designing owner (so a form
+    // class does not read its stored description): what its constructor sets, for the
+    // properties left out while they hold that value. Null for a class that cannot be made so;
+    // then every such property is written.
+    TComponent FPrototypeOwner{nullptr};
+    std::map<const TClassInfo*, TPersistent*> FPrototypes;
+
+    TPersistent* Prototype(const TClassInfo& info) {
+        auto [it, inserted] = FPrototypes.emplace(&info, nullptr);
+        if (inserted && info.Create != nullptr) {
+            try {
+                it->second = info.Create(&FPrototypeOwner);
+            } catch (const std::exception&) {
+            }
+        }
+        return it->second;
+    }
+
+    // Whether a property holds what the prototype holds, so the reader gives it again unwritten.
+    static bool HoldsDefault(const TPropInfo& p, TPersistent* obj, TPersistent* proto) {
+        if (!p.OmitDefault || proto == nullptr)
+            return false;
+        if (p.Kind == TPropKind::String)
+            return p.GetStr && p.GetStr(obj) == p.GetStr(proto);
+        return p.GetInt && p.GetInt(obj) == p.GetInt(proto);
+    }
 
     void WriteComponent(TComponent* c, int level) {
         struct TWriting {
@@ -929,7 +971,7 @@ private:
             FOut += c->Name() + ": ";
         FOut += c->ClassName();
         FOut += '\n';
-        WriteProperties(c, c, "", level + 1, 0);
+        WriteProperties(c, c, Prototype(c->ClassInfo()), "", level + 1, 0);
         // Components a child made for itself belong to that child, not to the description.
         for (TComponent* child : c->GetChildren())
             if (child->Owner() == FRoot && child != FRoot)
@@ -941,7 +983,8 @@ private:
         FOut += Indent(level) + name + " = " + value + '\n';
     }
 
-    void WriteProperties(TComponent* c, TPersistent* obj, const std::string& prefix, int level, int depth) {
+    // `proto` is the object at the same place in the component's prototype, or null.
+    void WriteProperties(TComponent* c, TPersistent* obj, TPersistent* proto, const std::string& prefix, int level, int depth) {
         if (depth > 16)
             throw EInvalidOperation("Nested objects too deep to write at " + prefix);
         for (const TPropInfo* p : obj->ClassInfo().AllProps()) {
@@ -953,13 +996,17 @@ private:
                     Line(level, prefix + p->Name, it->second);
                 continue;
             }
-            if (p->Stored && !p->Stored(obj))
+            if ((p->Stored && !p->Stored(obj)) || HoldsDefault(*p, obj, proto))
                 continue;
             const std::string name = prefix + p->Name;
             switch (p->Kind) {
             case TPropKind::Object:
-                if (TPersistent* sub = p->GetObject ? p->GetObject(obj) : nullptr)
-                    WriteProperties(c, sub, name + ".", level, depth + 1);
+                if (TPersistent* sub = p->GetObject ? p->GetObject(obj) : nullptr) {
+                    TPersistent* protoSub = proto ? p->GetObject(proto) : nullptr;
+                    if (protoSub && &protoSub->ClassInfo() != &sub->ClassInfo())
+                        protoSub = nullptr;
+                    WriteProperties(c, sub, protoSub, name + ".", level, depth + 1);
+                }
                 break;
             case TPropKind::Strings:
                 if (auto* list = dynamic_cast<TStrings*>(p->GetObject ? p->GetObject(obj) : nullptr))

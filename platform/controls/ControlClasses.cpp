@@ -28,15 +28,26 @@ const TIdents& CharsetIdents() {
     return idents;
 }
 
-// The writer leaves a property out while it has its default value.
-void DefaultValue(TPropInfo& p, int64_t value) {
-    p.Stored = [get = p.GetInt, value](TPersistent* o) { return get(o) != value; };
+// The writer leaves a property out while it has the value the class's constructor sets.
+TPropInfo& OmitDefault(TPropInfo& p) {
+    p.OmitDefault = true;
+    return p;
 }
 
 // Read for compatibility with stored descriptions, never written back.
 void NotStored(TPropInfo& p) {
     p.Stored = [](TPersistent*) { return false; };
 }
+
+// Values outside lo to hi are errors of the description.
+TPropInfo& InRange(TPropInfo& p, int64_t lo, int64_t hi) {
+    p.Min = lo;
+    p.Max = hi;
+    return p;
+}
+
+// The largest font size in points whose height in pixels (at 96 dpi) is an integer.
+constexpr int64_t kLargestFontSize = int64_t{INT32_MAX} * 72 / 96;
 
 bool IsForm(TPersistent* o) { return dynamic_cast<TForm*>(o) != nullptr; }
 
@@ -45,14 +56,17 @@ bool IsForm(TPersistent* o) { return dynamic_cast<TForm*>(o) != nullptr; }
 KIV_IMPLEMENT_CLASS(TGraphicsObject, TPersistent)
 
 KIV_IMPLEMENT_CLASS(TFont, TGraphicsObject, [](TPropBuilder<TFont>& p) {
-    p.Ident("Charset", CharsetIdents(), [](TFont& f) { return f.Charset(); },
-            [](TFont& f, int64_t v) { f.SetCharset(static_cast<int>(v)); });
+    // A charset is a byte.
+    InRange(p.Ident("Charset", CharsetIdents(), [](TFont& f) { return f.Charset(); },
+                    [](TFont& f, int64_t v) { f.SetCharset(static_cast<int>(v)); }), 0, 255);
     p.Color("Color", [](TFont& f) { return f.Color(); }, [](TFont& f, int64_t v) { f.SetColor(static_cast<TColor>(v)); });
     p.Integer("Height", [](TFont& f) { return f.Height(); }, [](TFont& f, int64_t v) { f.SetHeight(static_cast<int>(v)); });
     p.String("Name", [](TFont& f) { return f.Name(); }, [](TFont& f, const AnsiString& v) { f.SetName(v); });
     p.Set("Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, [](TFont& f) { return f.Style(); },
           [](TFont& f, int64_t v) { f.SetStyle(static_cast<TFontStyles>(v & 15)); });
-    NotStored(p.Integer("Size", [](TFont& f) { return f.Size(); }, [](TFont& f, int64_t v) { f.SetSize(static_cast<int>(v)); }));
+    // Sizes whose height (points at 96 dpi) fits in an integer.
+    NotStored(InRange(p.Integer("Size", [](TFont& f) { return f.Size(); }, [](TFont& f, int64_t v) { f.SetSize(static_cast<int>(v)); }),
+                      -kLargestFontSize, kLargestFontSize));
     NotStored(p.Enum("Pitch", {"fpDefault", "fpVariable", "fpFixed"}, [](TFont&) { return 0; }, [](TFont&, int64_t) {}));
 })
 
@@ -85,22 +99,22 @@ KIV_IMPLEMENT_CLASS(TControl, TComponent, [](TPropBuilder<TControl>& p) {
     // Forms are hidden until shown, controls visible until hidden.
     p.Boolean("Visible", [](TControl& c) { return c.Visible(); }, [](TControl& c, int64_t v) { c.SetVisible(v != 0); })
         .Stored = [](TPersistent* o) { return static_cast<TControl*>(o)->Visible() == IsForm(o); };
-    DefaultValue(p.Boolean("Enabled", [](TControl& c) { return c.Enabled(); }, [](TControl& c, int64_t v) { c.SetEnabled(v != 0); }), 1);
+    OmitDefault(p.Boolean("Enabled", [](TControl& c) { return c.Enabled(); }, [](TControl& c, int64_t v) { c.SetEnabled(v != 0); }));
     p.Color("Color", [](TControl& c) { return c.Color(); }, [](TControl& c, int64_t v) { c.SetColor(static_cast<TColor>(v)); })
         .Stored = [](TPersistent* o) { return !static_cast<TControl*>(o)->ParentColor(); };
-    DefaultValue(p.Boolean("ParentColor", [](TControl& c) { return c.ParentColor(); },
-                           [](TControl& c, int64_t v) { c.SetParentColor(v != 0); }), 0);
+    OmitDefault(p.Boolean("ParentColor", [](TControl& c) { return c.ParentColor(); },
+                          [](TControl& c, int64_t v) { c.SetParentColor(v != 0); }));
+    // A form has no parent to take a font from: its font is its own whatever ParentFont says.
     p.Object("Font", [](TControl& c) -> TPersistent* { return c.Font(); })
-        .Stored = [](TPersistent* o) { return !static_cast<TControl*>(o)->ParentFont(); };
-    p.Boolean("ParentFont", [](TControl& c) { return c.ParentFont(); }, [](TControl& c, int64_t v) { c.SetParentFont(v != 0); })
-        .Stored = [](TPersistent* o) { return !IsForm(o) && !static_cast<TControl*>(o)->ParentFont(); };
-    DefaultValue(p.Ident("Cursor", CursorIdents(), [](TControl& c) { return c.Cursor(); },
-                         [](TControl& c, int64_t v) { c.SetCursor(static_cast<int>(v)); }), crDefault);
-    p.String("Caption", [](TControl& c) { return c.Caption(); }, [](TControl& c, const AnsiString& v) { c.SetCaption(v); })
-        .Stored = [](TPersistent* o) { return !static_cast<TControl*>(o)->Caption().empty(); };
-    DefaultValue(p.Enum("Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
-                        [](TControl& c) { return static_cast<int>(c.Align()); },
-                        [](TControl& c, int64_t v) { c.SetAlign(static_cast<TAlign>(v)); }), 0);
+        .Stored = [](TPersistent* o) { return IsForm(o) || !static_cast<TControl*>(o)->ParentFont(); };
+    OmitDefault(p.Boolean("ParentFont", [](TControl& c) { return c.ParentFont(); }, [](TControl& c, int64_t v) { c.SetParentFont(v != 0); }));
+    // Cursor codes are 16-bit.
+    InRange(OmitDefault(p.Ident("Cursor", CursorIdents(), [](TControl& c) { return c.Cursor(); },
+                                [](TControl& c, int64_t v) { c.SetCursor(static_cast<int>(v)); })), -32768, 32767);
+    OmitDefault(p.String("Caption", [](TControl& c) { return c.Caption(); }, [](TControl& c, const AnsiString& v) { c.SetCaption(v); }));
+    OmitDefault(p.Enum("Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"},
+                       [](TControl& c) { return static_cast<int>(c.Align()); },
+                       [](TControl& c, int64_t v) { c.SetAlign(static_cast<TAlign>(v)); }));
     p.Event<TNotifyEvent>("OnClick", [](TControl& c) -> TNotifyEvent& { return c.OnClick; });
     p.Event<TNotifyEvent>("OnDblClick", [](TControl& c) -> TNotifyEvent& { return c.OnDblClick; });
     p.Event<TMouseEvent>("OnMouseDown", [](TControl& c) -> TMouseEvent& { return c.OnMouseDown; });
@@ -110,16 +124,17 @@ KIV_IMPLEMENT_CLASS(TControl, TComponent, [](TPropBuilder<TControl>& p) {
 })
 
 KIV_IMPLEMENT_CLASS(TWinControl, TControl, [](TPropBuilder<TWinControl>& p) {
-    DefaultValue(p.Boolean("TabStop", [](TWinControl& c) { return c.TabStop(); },
-                           [](TWinControl& c, int64_t v) { c.SetTabStop(v != 0); }), 0);
-    p.Integer("TabOrder", [](TWinControl& c) { return c.TabOrder(); },
-              [](TWinControl& c, int64_t v) { c.SetTabOrder(static_cast<int>(v)); })
+    OmitDefault(p.Boolean("TabStop", [](TWinControl& c) { return c.TabStop(); },
+                          [](TWinControl& c, int64_t v) { c.SetTabStop(v != 0); }));
+    // -1 for none, as the classic tab order type.
+    InRange(p.Integer("TabOrder", [](TWinControl& c) { return c.TabOrder(); },
+                      [](TWinControl& c, int64_t v) { c.SetTabOrder(static_cast<int>(v)); }), -1, 32767)
         .Stored = [](TPersistent* o) { return static_cast<TWinControl*>(o)->TabOrder() >= 0; };
-    DefaultValue(p.Enum("BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"},
-                        [](TWinControl& c) { return static_cast<int>(c.BevelKind()); },
-                        [](TWinControl& c, int64_t v) { c.SetBevelKind(static_cast<TBevelKind>(v)); }), 0);
-    DefaultValue(p.Boolean("Ctl3D", [](TWinControl& c) { return c.Ctl3D(); },
-                           [](TWinControl& c, int64_t v) { c.SetCtl3D(v != 0); }), 1);
+    OmitDefault(p.Enum("BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"},
+                       [](TWinControl& c) { return static_cast<int>(c.BevelKind()); },
+                       [](TWinControl& c, int64_t v) { c.SetBevelKind(static_cast<TBevelKind>(v)); }));
+    OmitDefault(p.Boolean("Ctl3D", [](TWinControl& c) { return c.Ctl3D(); },
+                          [](TWinControl& c, int64_t v) { c.SetCtl3D(v != 0); }));
     p.Event<TKeyEvent>("OnKeyDown", [](TWinControl& c) -> TKeyEvent& { return c.OnKeyDown; });
     p.Event<TKeyEvent>("OnKeyUp", [](TWinControl& c) -> TKeyEvent& { return c.OnKeyUp; });
     p.Event<TKeyPressEvent>("OnKeyPress", [](TWinControl& c) -> TKeyPressEvent& { return c.OnKeyPress; });
@@ -136,16 +151,15 @@ KIV_IMPLEMENT_CLASS(TForm, TWinControl, [](TPropBuilder<TForm>& p) {
     p.Integer("ClientHeight", [](TForm& f) { return f.ClientHeight(); },
               [](TForm& f, int64_t v) { f.SetClientHeight(static_cast<int>(v)); });
     p.Boolean("AutoScroll", [](TForm& f) { return f.AutoScroll(); }, [](TForm& f, int64_t v) { f.SetAutoScroll(v != 0); });
-    DefaultValue(p.Enum("BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
-                        [](TForm& f) { return static_cast<int>(f.BorderStyle()); },
-                        [](TForm& f, int64_t v) { f.SetBorderStyle(static_cast<TFormBorderStyle>(v)); }),
-                 static_cast<int64_t>(TFormBorderStyle::bsSizeable));
-    DefaultValue(p.Enum("FormStyle", {"fsNormal", "fsStayOnTop"}, [](TForm& f) { return static_cast<int>(f.FormStyle()); },
-                        [](TForm& f, int64_t v) { f.SetFormStyle(static_cast<TFormStyle>(v)); }), 0);
-    DefaultValue(p.Enum("Position", {"poDesigned", "poDefault", "poScreenCenter", "poDefaultPosOnly", "poDefaultSizeOnly",
-                                     "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
-                        [](TForm& f) { return static_cast<int>(f.Position()); },
-                        [](TForm& f, int64_t v) { f.SetPosition(static_cast<TPosition>(v)); }), 0);
+    OmitDefault(p.Enum("BorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
+                       [](TForm& f) { return static_cast<int>(f.BorderStyle()); },
+                       [](TForm& f, int64_t v) { f.SetBorderStyle(static_cast<TFormBorderStyle>(v)); }));
+    OmitDefault(p.Enum("FormStyle", {"fsNormal", "fsStayOnTop"}, [](TForm& f) { return static_cast<int>(f.FormStyle()); },
+                       [](TForm& f, int64_t v) { f.SetFormStyle(static_cast<TFormStyle>(v)); }));
+    OmitDefault(p.Enum("Position", {"poDesigned", "poDefault", "poScreenCenter", "poDefaultPosOnly", "poDefaultSizeOnly",
+                                    "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"},
+                       [](TForm& f) { return static_cast<int>(f.Position()); },
+                       [](TForm& f, int64_t v) { f.SetPosition(static_cast<TPosition>(v)); }));
     // Written by other tools for their own use; read and ignored.
     NotStored(p.Integer("PixelsPerInch", [](TForm&) { return 96; }, [](TForm&, int64_t) {}));
     NotStored(p.Integer("TextHeight", [](TForm&) { return 13; }, [](TForm&, int64_t) {}));

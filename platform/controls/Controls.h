@@ -238,6 +238,8 @@ protected:
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char& key);
+    // The width of the bevel the window is made with, on each side.
+    virtual int BevelWidth() const;
     bool FTabStop = false;
     TBevelKind FBevelKind = TBevelKind::bkNone;
     bool FCtl3D = true;
@@ -260,7 +262,6 @@ private:
     void CreateChildHandles();
     void ForgetHandles();
     void UpdateBoundsFromWindow();
-    int BevelWidth() const;
     void WMPaint(TMessage& msg);
     void WMSetCursor(TMessage& msg);
     void KeyMessage(TMessage& msg);

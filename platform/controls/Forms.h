@@ -64,6 +64,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    int BevelWidth() const override { return 0; }   // a form's window has no bevel, whatever BevelKind says
     void CreateWnd() override;
     void PaintWindow(HDC dc) override;
     void DoCreate();

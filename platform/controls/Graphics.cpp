@@ -190,6 +190,13 @@ void TFont::SetHeight(int v) {
 int TFont::Size() const { return -MulDivRound(FHeight, 72, 96); }
 void TFont::SetSize(int points) { SetHeight(-MulDivRound(points, 96, 72)); }
 
+void TFont::SetCharset(int v) {
+    if (v == FCharset)
+        return;
+    FCharset = v;                      // not part of the handle either
+    Changed();
+}
+
 void TFont::SetColor(TColor v) {
     if (v == FColor)
         return;

@@ -44,7 +44,7 @@ public:
     TFontStyles Style() const { return FStyle; }
     void SetStyle(TFontStyles v);
     int Charset() const { return FCharset; }           // stored and copied; text is always Windows-1252
-    void SetCharset(int v) { FCharset = v; }
+    void SetCharset(int v);
     // Created on demand; fonts of equal name, height and style share one handle, which stays
     // valid while the font keeps these settings. Never delete it.
     HFONT Handle();

@@ -7,9 +7,9 @@
 
 namespace {
 
-// The writer leaves a property out while it has its default value.
-TPropInfo& DefaultValue(TPropInfo& p, int64_t value) {
-    p.Stored = [get = p.GetInt, value](TPersistent* o) { return get(o) != value; };
+// The writer leaves a property out while it has the value the class's constructor sets.
+TPropInfo& OmitDefault(TPropInfo& p) {
+    p.OmitDefault = true;
     return p;
 }
 
@@ -20,14 +20,13 @@ const std::vector<std::string> AlignmentNames = {"taLeftJustify", "taRightJustif
 // Properties every edit shares; C is the published class.
 template <class C>
 void EditProps(TPropBuilder<C>& p) {
-    DefaultValue(p.Enum("BorderStyle", BorderStyleNames, [](C& e) { return static_cast<int>(e.BorderStyle()); },
-                        [](C& e, int64_t v) { e.SetBorderStyle(static_cast<TBorderStyle>(v)); }),
-                 static_cast<int64_t>(TBorderStyle::bsSingle));
-    DefaultValue(p.Boolean("HideSelection", [](C& e) { return e.HideSelection(); },
-                           [](C& e, int64_t v) { e.SetHideSelection(v != 0); }), 1);
-    DefaultValue(p.Integer("MaxLength", [](C& e) { return e.MaxLength(); },
-                           [](C& e, int64_t v) { e.SetMaxLength(static_cast<int>(v)); }), 0);
-    DefaultValue(p.Boolean("ReadOnly", [](C& e) { return e.ReadOnly(); }, [](C& e, int64_t v) { e.SetReadOnly(v != 0); }), 0);
+    OmitDefault(p.Enum("BorderStyle", BorderStyleNames, [](C& e) { return static_cast<int>(e.BorderStyle()); },
+                       [](C& e, int64_t v) { e.SetBorderStyle(static_cast<TBorderStyle>(v)); }));
+    OmitDefault(p.Boolean("HideSelection", [](C& e) { return e.HideSelection(); },
+                          [](C& e, int64_t v) { e.SetHideSelection(v != 0); }));
+    OmitDefault(p.Integer("MaxLength", [](C& e) { return e.MaxLength(); },
+                          [](C& e, int64_t v) { e.SetMaxLength(static_cast<int>(v)); }));
+    OmitDefault(p.Boolean("ReadOnly", [](C& e) { return e.ReadOnly(); }, [](C& e, int64_t v) { e.SetReadOnly(v != 0); }));
 }
 
 }  // namespace
@@ -35,48 +34,46 @@ void EditProps(TPropBuilder<C>& p) {
 KIV_IMPLEMENT_CLASS(TButton, TCustomControl)
 
 KIV_IMPLEMENT_CLASS(TLabel, TGraphicControl, [](TPropBuilder<TLabel>& p) {
-    DefaultValue(p.Enum("Alignment", AlignmentNames, [](TLabel& l) { return static_cast<int>(l.Alignment()); },
-                        [](TLabel& l, int64_t v) { l.SetAlignment(static_cast<TAlignment>(v)); }), 0);
-    DefaultValue(p.Boolean("AutoSize", [](TLabel& l) { return l.AutoSize(); }, [](TLabel& l, int64_t v) { l.SetAutoSize(v != 0); }), 1);
-    DefaultValue(p.Boolean("Transparent", [](TLabel& l) { return l.Transparent(); },
-                           [](TLabel& l, int64_t v) { l.SetTransparent(v != 0); }), 0);
+    OmitDefault(p.Enum("Alignment", AlignmentNames, [](TLabel& l) { return static_cast<int>(l.Alignment()); },
+                       [](TLabel& l, int64_t v) { l.SetAlignment(static_cast<TAlignment>(v)); }));
+    OmitDefault(p.Boolean("AutoSize", [](TLabel& l) { return l.AutoSize(); }, [](TLabel& l, int64_t v) { l.SetAutoSize(v != 0); }));
+    OmitDefault(p.Boolean("Transparent", [](TLabel& l) { return l.Transparent(); },
+                          [](TLabel& l, int64_t v) { l.SetTransparent(v != 0); }));
 })
 
 KIV_IMPLEMENT_CLASS(TEdit, TCustomEdit, [](TPropBuilder<TEdit>& p) {
-    DefaultValue(p.Boolean("AutoSelect", [](TEdit& e) { return e.AutoSelect(); }, [](TEdit& e, int64_t v) { e.SetAutoSelect(v != 0); }), 1);
-    DefaultValue(p.Boolean("AutoSize", [](TEdit& e) { return e.AutoSize(); }, [](TEdit& e, int64_t v) { e.SetAutoSize(v != 0); }), 1);
+    OmitDefault(p.Boolean("AutoSelect", [](TEdit& e) { return e.AutoSelect(); }, [](TEdit& e, int64_t v) { e.SetAutoSelect(v != 0); }));
+    OmitDefault(p.Boolean("AutoSize", [](TEdit& e) { return e.AutoSize(); }, [](TEdit& e, int64_t v) { e.SetAutoSize(v != 0); }));
     EditProps(p);
-    p.String("Text", [](TEdit& e) { return e.Text(); }, [](TEdit& e, const AnsiString& v) { e.SetText(v); })
-        .Stored = [](TPersistent* o) { return static_cast<TEdit*>(o)->GetTextLen() > 0; };
+    OmitDefault(p.String("Text", [](TEdit& e) { return e.Text(); }, [](TEdit& e, const AnsiString& v) { e.SetText(v); }));
     p.Event<TNotifyEvent>("OnChange", [](TEdit& e) -> TNotifyEvent& { return e.OnChange; });
 })
 
 KIV_IMPLEMENT_CLASS(TMemo, TCustomMemo, [](TPropBuilder<TMemo>& p) {
     p.Strings("Lines", [](TMemo& m) -> TPersistent* { return m.Lines(); });
     EditProps(p);
-    DefaultValue(p.Enum("ScrollBars", ScrollStyleNames, [](TMemo& m) { return static_cast<int>(m.ScrollBars()); },
-                        [](TMemo& m, int64_t v) { m.SetScrollBars(static_cast<TScrollStyle>(v)); }), 0);
-    DefaultValue(p.Boolean("WantReturns", [](TMemo& m) { return m.WantReturns(); },
-                           [](TMemo& m, int64_t v) { m.SetWantReturns(v != 0); }), 1);
-    DefaultValue(p.Boolean("WantTabs", [](TMemo& m) { return m.WantTabs(); }, [](TMemo& m, int64_t v) { m.SetWantTabs(v != 0); }), 0);
-    DefaultValue(p.Boolean("WordWrap", [](TMemo& m) { return m.WordWrap(); }, [](TMemo& m, int64_t v) { m.SetWordWrap(v != 0); }), 1);
+    OmitDefault(p.Enum("ScrollBars", ScrollStyleNames, [](TMemo& m) { return static_cast<int>(m.ScrollBars()); },
+                       [](TMemo& m, int64_t v) { m.SetScrollBars(static_cast<TScrollStyle>(v)); }));
+    OmitDefault(p.Boolean("WantReturns", [](TMemo& m) { return m.WantReturns(); },
+                          [](TMemo& m, int64_t v) { m.SetWantReturns(v != 0); }));
+    OmitDefault(p.Boolean("WantTabs", [](TMemo& m) { return m.WantTabs(); }, [](TMemo& m, int64_t v) { m.SetWantTabs(v != 0); }));
+    OmitDefault(p.Boolean("WordWrap", [](TMemo& m) { return m.WordWrap(); }, [](TMemo& m, int64_t v) { m.SetWordWrap(v != 0); }));
     p.Event<TNotifyEvent>("OnChange", [](TMemo& m) -> TNotifyEvent& { return m.OnChange; });
 })
 
 KIV_IMPLEMENT_CLASS(TListBox, TCustomControl, [](TPropBuilder<TListBox>& p) {
-    DefaultValue(p.Enum("BorderStyle", BorderStyleNames, [](TListBox& l) { return static_cast<int>(l.BorderStyle()); },
-                        [](TListBox& l, int64_t v) { l.SetBorderStyle(static_cast<TBorderStyle>(v)); }),
-                 static_cast<int64_t>(TBorderStyle::bsSingle));
+    OmitDefault(p.Enum("BorderStyle", BorderStyleNames, [](TListBox& l) { return static_cast<int>(l.BorderStyle()); },
+                       [](TListBox& l, int64_t v) { l.SetBorderStyle(static_cast<TBorderStyle>(v)); }));
     p.Strings("Items", [](TListBox& l) -> TPersistent* { return l.Items(); });
-    DefaultValue(p.Integer("ItemIndex", [](TListBox& l) { return l.ItemIndex(); },
-                           [](TListBox& l, int64_t v) { l.SetItemIndex(static_cast<int>(v)); }), -1);
-    DefaultValue(p.Boolean("Sorted", [](TListBox& l) { return l.Sorted(); }, [](TListBox& l, int64_t v) { l.SetSorted(v != 0); }), 0);
+    OmitDefault(p.Integer("ItemIndex", [](TListBox& l) { return l.ItemIndex(); },
+                          [](TListBox& l, int64_t v) { l.SetItemIndex(static_cast<int>(v)); }));
+    OmitDefault(p.Boolean("Sorted", [](TListBox& l) { return l.Sorted(); }, [](TListBox& l, int64_t v) { l.SetSorted(v != 0); }));
 })
 
 KIV_IMPLEMENT_CLASS(TmwCustomEdit, TCustomMemo, [](TPropBuilder<TmwCustomEdit>& p) {
     p.Strings("Lines", [](TmwCustomEdit& e) -> TPersistent* { return e.Lines(); });
-    DefaultValue(p.Integer("MaxUndo", [](TmwCustomEdit& e) { return e.MaxUndo(); },
-                           [](TmwCustomEdit& e, int64_t v) { e.SetMaxUndo(static_cast<int>(v)); }), 10);
+    OmitDefault(p.Integer("MaxUndo", [](TmwCustomEdit& e) { return e.MaxUndo(); },
+                          [](TmwCustomEdit& e, int64_t v) { e.SetMaxUndo(static_cast<int>(v)); }));
     p.Boolean("ReadOnly", [](TmwCustomEdit& e) { return e.ReadOnly(); }, [](TmwCustomEdit& e, int64_t v) { e.SetReadOnly(v != 0); });
     p.Boolean("WantTabs", [](TmwCustomEdit& e) { return e.WantTabs(); }, [](TmwCustomEdit& e, int64_t v) { e.SetWantTabs(v != 0); });
     p.Strings("Keystrokes", [](TmwCustomEdit& e) -> TPersistent* { return e.Keystrokes(); });
