@@ -15,7 +15,8 @@
 #include "platform/classes/Stream.h"
 #include "platform/classes/Strings.h"
 
-EFormError::EFormError(int line, const std::string& what) : Exception("line " + IntToStr(line) + ": " + what), FLine(line) {}
+EFormError::EFormError(int line, int column, const std::string& what)
+    : Exception("line " + IntToStr(line) + ": " + what), FLine(line), FColumn(column), FText(what) {}
 
 namespace {
 
@@ -32,6 +33,7 @@ struct TToken {
     int Line = 1;
     size_t Begin = 0;        // byte offsets of the token in the text: its first byte, one past its last
     size_t End = 0;
+    int Column = 1;
     std::string Text;        // identifier, string bytes, binary bytes or the symbol character
     bool Negative = false;   // integers: sign and magnitude
     uint64_t Magnitude = 0;
@@ -94,6 +96,9 @@ private:
     std::string_view FText;
     size_t FPos = 0;
     int FLine = 1;
+    size_t FLineStart = 0;   // where the current line begins
+
+    int Column() const { return static_cast<int>(std::min<size_t>(FPos - FLineStart, INT32_MAX - 1)) + 1; }
     TToken FPeek;
     bool FHasPeek = false;
     size_t FLastEnd = 0;
@@ -106,11 +111,14 @@ private:
     void SkipBlanks() {
         while (!AtEnd()) {
             char c = Cur();
-            if (c == '\n' || (c == '\r' && At(FPos + 1) != '\n'))
-                ++FLine;
-            else if (c != ' ' && c != '\t' && c != '\r')
+            const bool lineEnd = c == '\n' || (c == '\r' && At(FPos + 1) != '\n');
+            if (!lineEnd && c != ' ' && c != '\t' && c != '\r')
                 return;
             ++FPos;
+            if (lineEnd) {
+                ++FLine;
+                FLineStart = FPos;
+            }
         }
     }
 
@@ -119,6 +127,7 @@ private:
         TToken t;
         t.Line = FLine;
         t.Begin = t.End = FPos;
+        t.Column = Column();
         if (AtEnd())
             return t;
         ScanToken(t);
@@ -149,7 +158,7 @@ private:
             t.Text = std::string(1, c);
             return t;
         }
-        throw EFormError(FLine, "unexpected " + CharName(static_cast<unsigned char>(c)));
+        throw EFormError(FLine, Column(), "unexpected " + CharName(static_cast<unsigned char>(c)));
     }
 
     TToken& ScanInteger(TToken& t) {
@@ -176,11 +185,11 @@ private:
             ++FPos;
         }
         if (FPos == start)
-            throw EFormError(FLine, "expected hexadecimal digits after '$'");
+            throw EFormError(FLine, Column(), "expected hexadecimal digits after '$'");
         if (!AtEnd() && IsIdentChar(Cur()))
-            throw EFormError(FLine, "expected a number, found " + std::string(FText.substr(start, std::min<size_t>(FPos - start + 1, 40))) + "...");
+            throw EFormError(FLine, Column(), "expected a number, found " + std::string(FText.substr(start, std::min<size_t>(FPos - start + 1, 40))) + "...");
         if (overflow || value > (t.Negative ? 9223372036854775808u : 9223372036854775807u))
-            throw EFormError(FLine, "integer out of range");
+            throw EFormError(FLine, Column(), "integer out of range");
         t.Magnitude = value;
         return t;
     }
@@ -193,7 +202,7 @@ private:
                 ++FPos;
                 for (;;) {
                     if (AtEnd() || Cur() == '\r' || Cur() == '\n')
-                        throw EFormError(FLine, "unterminated string: expected ' before the end of the line");
+                        throw EFormError(FLine, Column(), "unterminated string: expected ' before the end of the line");
                     if (Cur() == '\'') {
                         if (At(FPos + 1) != '\'')
                             break;
@@ -213,11 +222,11 @@ private:
                 while (!AtEnd() && (hex ? HexValue(Cur()) >= 0 : IsDigit(Cur()))) {
                     code = code * (hex ? 16u : 10u) + static_cast<unsigned>(hex ? HexValue(Cur()) : Cur() - '0');
                     if (code > 255)
-                        throw EFormError(FLine, "character code out of range: expected 0 to 255 after #");
+                        throw EFormError(FLine, Column(), "character code out of range: expected 0 to 255 after #");
                     ++FPos;
                 }
                 if (FPos == start)
-                    throw EFormError(FLine, "expected a character code after #");
+                    throw EFormError(FLine, Column(), "expected a character code after #");
                 t.Text += static_cast<char>(code);
             }
         }
@@ -231,17 +240,17 @@ private:
         for (;;) {
             SkipBlanks();
             if (AtEnd())
-                throw EFormError(FLine, "truncated binary block: expected }");
+                throw EFormError(FLine, Column(), "truncated binary block: expected }");
             char c = Cur();
             if (c == '}') {
                 if (high >= 0)
-                    throw EFormError(FLine, "odd number of hex digits in binary block");
+                    throw EFormError(FLine, Column(), "odd number of hex digits in binary block");
                 ++FPos;
                 return t;
             }
             int d = HexValue(c);
             if (d < 0)
-                throw EFormError(FLine, "expected hex digits or } in binary block, found " + CharName(static_cast<unsigned char>(c)));
+                throw EFormError(FLine, Column(), "expected hex digits or } in binary block, found " + CharName(static_cast<unsigned char>(c)));
             if (high < 0) {
                 high = d;
             } else {
@@ -262,6 +271,7 @@ struct TValue {
     TValueKind Kind = TValueKind::Integer;
     int Line = 1;
     size_t Begin = 0, End = 0;      // where the value lies in the text
+    int Column = 1;
     bool Negative = false;
     uint64_t Magnitude = 0;
     std::string Text;               // identifier, string bytes or binary bytes
@@ -271,6 +281,7 @@ struct TValue {
 struct TPropNode {
     int Line = 1;
     size_t Begin = 0;               // the property name's first byte
+    int Column = 1;
     std::vector<std::string> Path;
     TValue Value;
 };
@@ -278,6 +289,9 @@ struct TPropNode {
 struct TObjectNode {
     int Line = 1;
     size_t Begin = 0, EndKeyword = 0; // the `object` keyword and the `end` keyword
+    int Column = 1;
+    int NameColumn = 1;    // of the name, or of the class of an unnamed object
+    int ClassColumn = 1;
     std::string Name;
     std::string ClassName;
     std::vector<TPropNode> Props;
@@ -315,33 +329,34 @@ class TParser {
 public:
     explicit TParser(std::string_view text) : FLexer(text) {}
 
-    TObjectNode ParseRoot() {
-        TObjectNode root = ParseObject(0);
+    // Fills `root` as it goes, so that on a syntax error it holds what came before the error.
+    void ParseRoot(TObjectNode& root) {
+        ParseObject(root, 0);
         const TToken& t = FLexer.Peek();
         if (t.Kind != TTokenKind::End)
-            throw EFormError(t.Line, "expected the end of the text after the root object's end, found " + Describe(t));
-        return root;
+            throw EFormError(t.Line, t.Column, "expected the end of the text after the root object's end, found " + Describe(t));
     }
 
 private:
     TLexer FLexer;
 
     [[noreturn]] static void Expected(const TToken& t, const std::string& what) {
-        throw EFormError(t.Line, "expected " + what + ", found " + Describe(t));
+        throw EFormError(t.Line, t.Column, "expected " + what + ", found " + Describe(t));
     }
 
-    TObjectNode ParseObject(int depth) {
+    void ParseObject(TObjectNode& node, int depth) {
         TToken t = FLexer.Next();
         if (!t.IsIdent("object"))
             Expected(t, "object");
         if (depth > kMaxDepth)
-            throw EFormError(t.Line, "objects nested too deeply (more than " + IntToStr(kMaxDepth) + " levels)");
-        TObjectNode node;
+            throw EFormError(t.Line, t.Column, "objects nested too deeply (more than " + IntToStr(kMaxDepth) + " levels)");
         node.Line = t.Line;
         node.Begin = t.Begin;
+        node.Column = t.Column;
         TToken first = FLexer.Next();
         if (first.Kind != TTokenKind::Ident)
             Expected(first, "a component name after object");
+        node.NameColumn = first.Column;
         if (FLexer.Peek().IsSymbol(':')) {
             FLexer.Next();
             TToken cls = FLexer.Next();
@@ -349,18 +364,21 @@ private:
                 Expected(cls, "a class name after ':'");
             node.Name = first.Text;
             node.ClassName = cls.Text;
+            node.ClassColumn = cls.Column;
         } else {
             node.ClassName = first.Text; // an unnamed component: object TClass
+            node.ClassColumn = first.Column;
         }
         for (;;) {
             const TToken& p = FLexer.Peek();
             if (p.IsIdent("end")) {
                 node.EndKeyword = p.Begin;
                 FLexer.Next();
-                return node;
+                return;
             }
             if (p.IsIdent("object")) {
-                node.Children.push_back(ParseObject(depth + 1));
+                node.Children.emplace_back();
+                ParseObject(node.Children.back(), depth + 1);
             } else if (p.Kind == TTokenKind::Ident) {
                 node.Props.push_back(ParseProperty());
             } else {
@@ -376,6 +394,7 @@ private:
         TToken t = FLexer.Next();
         prop.Line = t.Line;
         prop.Begin = t.Begin;
+        prop.Column = t.Column;
         prop.Path.push_back(t.Text);
         while (FLexer.Peek().IsSymbol('.')) {
             FLexer.Next();
@@ -410,6 +429,7 @@ private:
         TValue v;
         v.Line = t.Line;
         v.Begin = t.Begin;
+        v.Column = t.Column;
         switch (t.Kind) {
         case TTokenKind::Integer:
             v.Kind = TValueKind::Integer;
@@ -556,22 +576,24 @@ struct TListUpdate {
 
 class TReader {
 public:
-    explicit TReader(TComponent* root) : FRoot(root) {}
+    TReader(TComponent* root, const TFormErrorHandler* onError = nullptr) : FRoot(root), FOnError(onError) {}
 
     // Builds the tree under the root; on failure every component created so far is freed.
-    void Read(const TObjectNode& node) {
+    // `complete` false: the text was cut short by a syntax error, so no Loaded step runs.
+    void Read(const TObjectNode& node, bool complete = true) {
         try {
-            Begin(FRoot, node.Line);
+            Begin(FRoot, node);
             if (!node.Name.empty())
-                Guard(node.Line, [&] { FRoot->SetName(node.Name); });
+                Recover([&] { Guard(node.Line, node.NameColumn, [&] { FRoot->SetName(node.Name); }); });
             ReadProperties(FRoot, node);
             ReadChildren(FRoot, node);
             for (TComponent* c : FLoaded)
                 c->SetComponentState(csReading, false);
             // A component that finds the description incomplete says so from Loaded; that is
             // an error of its object in the description.
-            for (size_t i = 0; i < FLoaded.size(); ++i)
-                Guard(FLoadedLines[i], [&] { FLoaded[i]->Loaded(); });
+            if (complete)
+                for (size_t i = 0; i < FLoaded.size(); ++i)
+                    Recover([&] { Guard(FLoadedAt[i].first, FLoadedAt[i].second, [&] { FLoaded[i]->Loaded(); }); });
         } catch (...) {
             for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
                 delete *it;
@@ -582,41 +604,76 @@ public:
 
 private:
     TComponent* FRoot;
-    std::vector<TComponent*> FCreated; // in creation order: children after their parents
-    std::vector<TComponent*> FLoaded;  // the root, then every component in reading order
-    std::vector<int> FLoadedLines;     // the line of each one's object
+    const TFormErrorHandler* FOnError;   // null: the first error ends the reading
+    std::vector<TComponent*> FCreated;   // in creation order: children after their parents
+    std::vector<TComponent*> FLoaded;    // the root, then every component in reading order
+    std::vector<std::pair<int, int>> FLoadedAt;  // the line and column of each one's object
 
     // Runs a step of the component code; what it raises becomes an error of the description.
     template <class F>
-    static void Guard(int line, F step, const std::string& context = {}) {
+    static void Guard(int line, int column, F step, const std::string& context = {}) {
         try {
             step();
         } catch (const EFormError&) {
             throw;
         } catch (const std::exception& e) {
-            throw EFormError(line, context + ComponentMessage(e));
+            throw EFormError(line, column, context + ComponentMessage(e));
         }
     }
 
-    void Begin(TComponent* c, int line) {
+    // Runs a step of the reading that the rest does not depend on: with an error handler its
+    // error is reported and reading goes on; returns whether it succeeded.
+    template <class F>
+    bool Recover(F step) {
+        if (FOnError == nullptr) {
+            step();
+            return true;
+        }
+        try {
+            step();
+            return true;
+        } catch (const EFormError& e) {
+            (*FOnError)(e);
+            return false;
+        }
+    }
+
+    void Begin(TComponent* c, const TObjectNode& node) {
         c->SetComponentState(csLoading | csReading, true);
         FLoaded.push_back(c);
-        FLoadedLines.push_back(line);
+        FLoadedAt.emplace_back(node.Line, node.Column);
+    }
+
+    // Creates, names and places a child; on an error it is gone again and nothing else of it
+    // is read.
+    TComponent* CreateChild(TComponent* parent, const TObjectNode& child) {
+        const TClassInfo* info = FindClass(child.ClassName);
+        if (info == nullptr)
+            throw EFormError(child.Line, child.ClassColumn, "unknown class " + Excerpt(child.ClassName) + ": expected a registered component class");
+        if (info->Create == nullptr)
+            throw EFormError(child.Line, child.ClassColumn, "class " + Excerpt(child.ClassName) + " is not a component class that can be created");
+        TComponent* c = nullptr;
+        Guard(child.Line, child.ClassColumn, [&] { c = info->Create(FRoot); }, "cannot create " + Excerpt(child.ClassName) + ": ");
+        FCreated.push_back(c);
+        Begin(c, child);
+        try {
+            Guard(child.Line, child.NameColumn, [&] { c->SetName(child.Name); });
+            Guard(child.Line, child.Column, [&] { c->SetParentComponent(parent); });
+        } catch (...) {
+            FCreated.pop_back();
+            FLoaded.pop_back();
+            FLoadedAt.pop_back();
+            delete c;
+            throw;
+        }
+        return c;
     }
 
     void ReadChildren(TComponent* parent, const TObjectNode& node) {
         for (const TObjectNode& child : node.Children) {
-            const TClassInfo* info = FindClass(child.ClassName);
-            if (info == nullptr)
-                throw EFormError(child.Line, "unknown class " + Excerpt(child.ClassName) + ": expected a registered component class");
-            if (info->Create == nullptr)
-                throw EFormError(child.Line, "class " + Excerpt(child.ClassName) + " is not a component class that can be created");
             TComponent* c = nullptr;
-            Guard(child.Line, [&] { c = info->Create(FRoot); }, "cannot create " + Excerpt(child.ClassName) + ": ");
-            FCreated.push_back(c);
-            Begin(c, child.Line);
-            Guard(child.Line, [&] { c->SetName(child.Name); });
-            Guard(child.Line, [&] { c->SetParentComponent(parent); });
+            if (!Recover([&] { c = CreateChild(parent, child); }))
+                continue;
             ReadProperties(c, child);
             ReadChildren(c, child);
         }
@@ -624,23 +681,23 @@ private:
 
     void ReadProperties(TComponent* c, const TObjectNode& node) {
         for (const TPropNode& prop : node.Props)
-            Guard(prop.Line, [&] { ReadProperty(c, prop); }, QuotedPath(prop.Path) + ": ");
+            Recover([&] { Guard(prop.Line, prop.Column, [&] { ReadProperty(c, prop); }, QuotedPath(prop.Path) + ": "); });
     }
 
     [[noreturn]] static void Unknown(const TPropNode& prop, TComponent* c, TPersistent* target, const std::string& last) {
         std::string what = "unknown property " + QuotedPath(prop.Path) + " of " + c->ClassName();
         if (target != c)
             what += std::string(" (") + target->ClassName() + " has no " + Excerpt(last) + ")";
-        throw EFormError(prop.Line, what);
+        throw EFormError(prop.Line, prop.Column, what);
     }
 
     [[noreturn]] static void OutOfRange(const TPropNode& prop, const TPropInfo& info) {
-        throw EFormError(prop.Line, "integer out of range for " + QuotedPath(prop.Path) + ": expected " + IntToStr(info.Min) +
+        throw EFormError(prop.Value.Line, prop.Value.Column, "integer out of range for " + QuotedPath(prop.Path) + ": expected " + IntToStr(info.Min) +
                                         " to " + IntToStr(info.Max));
     }
 
     [[noreturn]] static void WrongValue(const TPropNode& prop, const std::string& expected) {
-        throw EFormError(prop.Line, "expected " + expected + " for " + QuotedPath(prop.Path) + ", found " + DescribeValue(prop.Value));
+        throw EFormError(prop.Value.Line, prop.Value.Column, "expected " + expected + " for " + QuotedPath(prop.Path) + ", found " + DescribeValue(prop.Value));
     }
 
     void ReadProperty(TComponent* c, const TPropNode& prop) {
@@ -658,7 +715,7 @@ private:
             }
             TPersistent* next = info->GetObject ? info->GetObject(target) : nullptr;
             if (next == nullptr)
-                throw EFormError(prop.Line, "property " + Excerpt(prop.Path[i]) + " of " + target->ClassName() + " holds no object");
+                throw EFormError(prop.Line, prop.Column, "property " + Excerpt(prop.Path[i]) + " of " + target->ClassName() + " holds no object");
             target = next;
         }
         const std::string& last = prop.Path[n - 1];
@@ -677,9 +734,9 @@ private:
             return;
         }
         if (info->Kind == TPropKind::Strings)
-            throw EFormError(prop.Line, QuotedPath(prop.Path) + " is a string list: expected " + QuotedPath(prop.Path) + ".Strings = ( ... )");
+            throw EFormError(prop.Line, prop.Column, QuotedPath(prop.Path) + " is a string list: expected " + QuotedPath(prop.Path) + ".Strings = ( ... )");
         if (info->Kind == TPropKind::Object)
-            throw EFormError(prop.Line, QuotedPath(prop.Path) + " is an object: expected its properties, as in " + QuotedPath(prop.Path) + ".Name = ...");
+            throw EFormError(prop.Line, prop.Column, QuotedPath(prop.Path) + " is an object: expected its properties, as in " + QuotedPath(prop.Path) + ".Name = ...");
         ReadScalar(c, target, *info, prop);
     }
 
@@ -688,7 +745,7 @@ private:
             WrongValue(prop, "a list of strings in parentheses");
         auto* list = dynamic_cast<TStrings*>(info.GetObject ? info.GetObject(target) : nullptr);
         if (list == nullptr)
-            throw EFormError(prop.Line, std::string("property ") + info.Name + " of " + target->ClassName() + " holds no string list");
+            throw EFormError(prop.Line, prop.Column, std::string("property ") + info.Name + " of " + target->ClassName() + " holds no string list");
         TListUpdate update(*list);
         list->Clear();
         list->AddStrings(prop.Value.Items);
@@ -698,7 +755,7 @@ private:
         const TValue& v = prop.Value;
         auto setInt = [&](int64_t value) {
             if (!info.SetInt)
-                throw EFormError(prop.Line, "property " + QuotedPath(prop.Path) + " cannot be set");
+                throw EFormError(prop.Line, prop.Column, "property " + QuotedPath(prop.Path) + " cannot be set");
             info.SetInt(target, value);
         };
         switch (info.Kind) {
@@ -717,7 +774,7 @@ private:
             if (v.Kind != TValueKind::String)
                 WrongValue(prop, "a string in apostrophes");
             if (!info.SetStr)
-                throw EFormError(prop.Line, "property " + QuotedPath(prop.Path) + " cannot be set");
+                throw EFormError(prop.Line, prop.Column, "property " + QuotedPath(prop.Path) + " cannot be set");
             info.SetStr(target, v.Text);
             return;
         case TPropKind::Enum:
@@ -735,7 +792,7 @@ private:
                 while (i < info.Names.size() && !SameText(item, info.Names[i]))
                     ++i;
                 if (i == info.Names.size() || i >= 64)
-                    throw EFormError(prop.Line, "expected " + NameList(info.Names) + " in the set of " + QuotedPath(prop.Path) + ", found " + Excerpt(item));
+                    throw EFormError(prop.Line, prop.Column, "expected " + NameList(info.Names) + " in the set of " + QuotedPath(prop.Path) + ", found " + Excerpt(item));
                 bits |= uint64_t{1} << i;
             }
             return setInt(static_cast<int64_t>(bits));
@@ -746,7 +803,7 @@ private:
                 return setInt(color);
             if (v.Kind == TValueKind::Integer) {
                 if (v.Magnitude > (v.Negative ? 2147483648u : 4294967295u))
-                    throw EFormError(prop.Line, "colour value out of range for " + QuotedPath(prop.Path));
+                    throw EFormError(prop.Line, prop.Column, "colour value out of range for " + QuotedPath(prop.Path));
                 return setInt(static_cast<uint32_t>(SignedValue(v)));
             }
             WrongValue(prop, "a colour name or number");
@@ -776,12 +833,12 @@ private:
         case TPropKind::Strings:
             break;
         }
-        throw EFormError(prop.Line, "property " + QuotedPath(prop.Path) + " cannot be set");
+        throw EFormError(prop.Line, prop.Column, "property " + QuotedPath(prop.Path) + " cannot be set");
     }
 
     void BindEvent(TComponent* c, TPersistent* target, const TPropInfo& info, const TPropNode& prop) {
         if (target != c)
-            throw EFormError(prop.Line, "events of nested objects cannot be bound (" + QuotedPath(prop.Path) + ")");
+            throw EFormError(prop.Line, prop.Column, "events of nested objects cannot be bound (" + QuotedPath(prop.Path) + ")");
         const auto& methods = FRoot->PublishedMethods();
         auto it = methods.find(prop.Value.Text);
         if (it == methods.end())
@@ -791,27 +848,51 @@ private:
                     break;
                 }
         if (it == methods.end())
-            throw EFormError(prop.Line, "unknown method " + Excerpt(prop.Value.Text) + " for " + QuotedPath(prop.Path) +
+            throw EFormError(prop.Line, prop.Column, "unknown method " + Excerpt(prop.Value.Text) + " for " + QuotedPath(prop.Path) +
                                             ": expected a published method of " + FRoot->ClassName());
         if (!info.SetEvent)
-            throw EFormError(prop.Line, "event " + QuotedPath(prop.Path) + " cannot be set");
+            throw EFormError(prop.Line, prop.Column, "event " + QuotedPath(prop.Path) + " cannot be set");
         try {
             info.SetEvent(target, it->second(FRoot));
         } catch (const std::bad_any_cast&) {
-            throw EFormError(prop.Line, "method " + it->first + " does not fit the event " + QuotedPath(prop.Path));
+            throw EFormError(prop.Line, prop.Column, "method " + it->first + " does not fit the event " + QuotedPath(prop.Path));
         }
         c->BoundEventNames()[info.Name] = it->first;
     }
 };
 
+namespace {
+
+TObjectNode ParseWhole(std::string_view text) {
+    TObjectNode node;
+    TParser(text).ParseRoot(node);
+    return node;
+}
+
+// Makes the root a description names through the class registry.
+TComponent* CreateRoot(const TObjectNode& node, TComponent* owner) {
+    const TClassInfo* info = FindClass(node.ClassName);
+    if (info == nullptr)
+        throw EFormError(node.Line, node.ClassColumn, "unknown class " + Excerpt(node.ClassName) + ": expected a registered component class");
+    if (info->Create == nullptr)
+        throw EFormError(node.Line, node.ClassColumn, "class " + Excerpt(node.ClassName) + " is not a component class that can be created");
+    try {
+        return info->Create(owner);
+    } catch (const std::exception& e) {
+        throw EFormError(node.Line, node.ClassColumn, "cannot create " + Excerpt(node.ClassName) + ": " + ComponentMessage(e));
+    }
+}
+
+}  // namespace
+
 void ReadComponentRes(std::string_view text, TComponent* root) {
-    TObjectNode node = TParser(text).ParseRoot();
+    TObjectNode node = ParseWhole(text);
     bool matches = false;
     for (const TClassInfo* c = &root->ClassInfo(); c != nullptr && !matches; c = c->Parent)
         matches = SameText(c->Name, node.ClassName);
     if (!matches)
-        throw EFormError(node.Line, std::string("expected a description of ") + root->ClassName() +
-                                        " or a class it derives from, found " + Excerpt(node.ClassName));
+        throw EFormError(node.Line, node.ClassColumn, std::string("expected a description of ") + root->ClassName() +
+                                                          " or a class it derives from, found " + Excerpt(node.ClassName));
     TReader(root).Read(node);
 }
 
@@ -841,26 +922,41 @@ TFormTextObject Outline(const TObjectNode& node) {
 
 }  // namespace
 
-TFormTextObject OutlineComponentRes(std::string_view text) { return Outline(TParser(text).ParseRoot()); }
+TFormTextObject OutlineComponentRes(std::string_view text) { return Outline(ParseWhole(text)); }
 
 TComponent* ReadComponent(std::string_view text, TComponent* owner) {
-    TObjectNode node = TParser(text).ParseRoot();
-    const TClassInfo* info = FindClass(node.ClassName);
-    if (info == nullptr)
-        throw EFormError(node.Line, "unknown class " + Excerpt(node.ClassName) + ": expected a registered component class");
-    if (info->Create == nullptr)
-        throw EFormError(node.Line, "class " + Excerpt(node.ClassName) + " is not a component class that can be created");
-    TComponent* root = nullptr;
-    try {
-        root = info->Create(owner);
-    } catch (const std::exception& e) {
-        throw EFormError(node.Line, "cannot create " + Excerpt(node.ClassName) + ": " + ComponentMessage(e));
-    }
+    TObjectNode node = ParseWhole(text);
+    TComponent* root = CreateRoot(node, owner);
     try {
         TReader(root).Read(node);
     } catch (...) {
         delete root;
         throw;
+    }
+    return root;
+}
+
+TComponent* ReadComponent(std::string_view text, TComponent* owner, const TFormErrorHandler& onError) {
+    TObjectNode node;
+    std::unique_ptr<EFormError> syntax;
+    try {
+        TParser(text).ParseRoot(node);
+    } catch (const EFormError& e) {
+        // What came before the error is read for its own errors, if the root got its class.
+        if (node.ClassName.empty())
+            throw;
+        syntax = std::make_unique<EFormError>(e);
+    }
+    TComponent* root = CreateRoot(node, owner);
+    try {
+        TReader(root, &onError).Read(node, syntax == nullptr);
+    } catch (...) {
+        delete root;
+        throw;
+    }
+    if (syntax) {
+        delete root;
+        throw *syntax;
     }
     return root;
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +33,22 @@
 
 KIV_API_BEGIN
 
-// A malformed description: the message names the line and what was expected.
+// A malformed description: the message names the line and what was expected ("line 3: ...").
 class EFormError : public Exception {
 public:
-    EFormError(int line, const std::string& what);
+    EFormError(int line, const std::string& what) : EFormError(line, 0, what) {}
+    EFormError(int line, int column, const std::string& what);
     int Line() const { return FLine; }
+    int Column() const { return FColumn; }       // the byte in the line, from 1; 0 when not known
+    const std::string& Text() const { return FText; }  // the message without its line
 private:
     int FLine;
+    int FColumn;
+    std::string FText;
 };
+
+// Handed each error of a description that reading goes on after (ReadComponent with a handler).
+using TFormErrorHandler = std::function<void(const EFormError&)>;
 
 // Reads a description whose root object is `root` itself (a form loading its own description):
 // the root's class must match or derive from the described class. Children are created through
@@ -50,6 +59,14 @@ void ReadComponentRes(std::string_view text, TComponent* root);
 
 // Reads a description into a new root created through the registry with the given owner.
 TComponent* ReadComponent(std::string_view text, TComponent* owner);
+
+// The same, going on past each error after which the rest still reads, for tools that report
+// every error of a file: a property in error is left unset, an object in error is left out with
+// all it holds, a Loaded step that fails is reported; each error goes to `onError` in reading
+// order and the root is returned. A syntax error ends the reading: what came before it is read
+// and its errors reported (without Loaded steps, the text being cut short), then the syntax
+// error propagates as EFormError, as does an error of the root object itself.
+TComponent* ReadComponent(std::string_view text, TComponent* owner, const TFormErrorHandler& onError);
 
 // Writes `root` and its children (GetChildren, recursively, those owned by `root`) back as
 // text; events are written by the handler names the reader bound (BoundEventNames).

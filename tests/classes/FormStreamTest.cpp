@@ -314,4 +314,57 @@ TEST_F(FormStream, DeepNestingIsAnErrorNotACrash) {
     }
 }
 
+// With an error handler the reader goes on: each error once, with its line and column, what
+// came after it read; an object in error leaves out all it holds; a syntax error ends it with
+// the errors before it reported and every component freed.
+TEST_F(FormStream, WithAHandlerEveryErrorIsReportedAndTheRestRead) {
+    const char* const text =
+        "object Form1: TTestForm\n"
+        "  Left = 'x'\n"
+        "  object A: TTestPanel\n"
+        "    Nope = 1\n"
+        "    Caption = 'kept'\n"
+        "  end\n"
+        "  object B: TNoSuch\n"
+        "    object C: TTestPanel\n"
+        "    end\n"
+        "  end\n"
+        "  object A: TTestPanel\n"
+        "  end\n"
+        "  object D: TTestPanel\n"
+        "    Caption = 'refuse'\n"
+        "  end\n"
+        "end\n";
+    std::vector<std::string> errors;
+    auto collect = [&](const EFormError& e) {
+        errors.push_back(std::to_string(e.Line()) + ":" + std::to_string(e.Column()) + " " + e.Text());
+    };
+    TComponent owner(nullptr);
+    TComponent* root = ReadComponent(text, &owner, collect);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "2:10 expected an integer for Left, found a string",
+                          "4:5 unknown property Nope of TTestPanel",
+                          "7:13 unknown class TNoSuch: expected a registered component class",
+                          "11:10 A component named A already exists",
+                          "13:3 D finds the description incomplete",
+                      }));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(static_cast<TTestPanel*>(root->FindComponent("A"))->FCaption, "kept");
+    EXPECT_EQ(root->FindComponent("C"), nullptr);
+    EXPECT_NE(root->FindComponent("D"), nullptr);
+    EXPECT_EQ(root->ComponentCount(), 2);
+    delete root;
+
+    errors.clear();
+    try {
+        ReadComponent("object Form1: TTestForm\n  object A: TTestPanel\n    Nope = 1\n    Left = ?\n", &owner, collect);
+        ADD_FAILURE() << "no syntax error";
+    } catch (const EFormError& e) {
+        EXPECT_EQ(e.Line(), 4);
+        EXPECT_EQ(e.Column(), 12);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{"3:5 unknown property Nope of TTestPanel"}));
+    EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
 }  // namespace

@@ -46,7 +46,7 @@ const char* const kForm = R"(object Form1: TForm
 end
 )";
 
-TEST_F(KivForm, CheckSaysOkOrNamesTheFirstErrorWithItsLine) {
+TEST_F(KivForm, CheckSaysOkOrNamesTheErrorWithItsLineAndColumn) {
     EXPECT_EQ(Run({"check", File(kForm)}), 0);
     EXPECT_EQ(Out.str(), "ok\n");
     EXPECT_EQ(Err.str(), "");
@@ -54,16 +54,16 @@ TEST_F(KivForm, CheckSaysOkOrNamesTheFirstErrorWithItsLine) {
     std::string bad = File("object Form1: TForm\n  object Button1: TButton\n    Nope = 1\n  end\nend\n");
     EXPECT_EQ(Run({"check", bad}), 1);
     EXPECT_EQ(Out.str(), "");
-    EXPECT_EQ(Err.str(), bad + ": line 3: unknown property Nope of TButton\n");
+    EXPECT_EQ(Err.str(), bad + ":3:5: error: unknown property Nope of TButton\n");
 
     std::string unknown = File("object Form1: TForm\n  object X: TNoSuchControl\n  end\nend\n");
     EXPECT_EQ(Run({"check", unknown}), 1);
-    EXPECT_EQ(Err.str(), unknown + ": line 2: unknown class TNoSuchControl: expected a registered component class\n");
+    EXPECT_EQ(Err.str(), unknown + ":2:13: error: unknown class TNoSuchControl: expected a registered component class\n");
 
     // A control inside one that holds no controls would lose its place: an error, not a move.
     std::string nested = File("object Form1: TForm\n  object Label1: TLabel\n    object Label2: TLabel\n    end\n  end\nend\n");
     EXPECT_EQ(Run({"check", nested}), 1);
-    EXPECT_EQ(Err.str(), nested + ": line 3: A TLabel must be placed on a windowed control, not on a TLabel\n");
+    EXPECT_EQ(Err.str(), nested + ":3:5: error: A TLabel must be placed on a windowed control, not on a TLabel\n");
 }
 
 TEST_F(KivForm, PrintShowsWhatWasUnderstoodAndPrintsItselfAgainUnchanged) {
@@ -123,7 +123,7 @@ TEST_F(KivForm, WrongUsageAndMissingFilesAreErrors) {
     EXPECT_EQ(Run({"lint", "x"}), 2);
     EXPECT_EQ(Run({"check"}), 2);
     EXPECT_EQ(Run({"check", "/nonexistent/form.txt"}), 1);
-    EXPECT_EQ(Err.str(), "kivform: cannot read /nonexistent/form.txt: No such file or directory\n");
+    EXPECT_EQ(Err.str(), "kivform: error: cannot read /nonexistent/form.txt: No such file or directory\n");
 }
 
 TEST_F(KivForm, AHighlightingMemoWithItsFontsKeywordsAndSwitchChecksAndPrints) {
@@ -161,7 +161,7 @@ end
 
     std::string misspelt = File("object Form1: TForm\n  object M: TKivColorMemo\n    Highlighting = True\n  end\nend\n");
     EXPECT_EQ(Run({"check", misspelt}), 1);
-    EXPECT_EQ(Err.str(), misspelt + ": line 3: unknown property Highlighting of TKivColorMemo\n");
+    EXPECT_EQ(Err.str(), misspelt + ":3:5: error: unknown property Highlighting of TKivColorMemo\n");
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(KivFormDesigner, CheckReportsAnInvalidBlockWithTheRecordAndTheReason) {
         File(DesignerFormText(ElementBlock({{"TKivLabel", 1, 1, 50, 13, 1, "ok"}, {"TKivSlider", 1, 20, 50, 13}})));
     EXPECT_EQ(Run("check", file), 1);
     const std::string err = Err.str();
-    EXPECT_EQ(err.rfind(file + ": line ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind(file + ":", 0), 0u) << err;
+    EXPECT_NE(err.find(": error: "), std::string::npos) << err;
     EXPECT_NE(err.find("record 1 at byte 423: unknown element class 'TKivSlider'"), std::string::npos) << err;
 
     auto shortBlock = ElementBlock({{"TKivSpinEdit", 1, 1, 50, 13, 1, "1", 0, 5}});
