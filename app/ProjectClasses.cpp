@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "app/gallery/GalleryForm.h"
+#include "app/workbench/WorkbenchForm.h"
 #include "components/designer/DesignerClasses.h"
 #include "components/highlight/HighlightClasses.h"
 #include "components/valuelist/ValueListClasses.h"
@@ -16,5 +17,5 @@ void RegisterProjectClasses() {
     RegisterHighlightClasses();
     RegisterDesignerClasses();
     RegisterValueListClasses();
-    RegisterClasses({&TForm1::StaticClass(), &TGalleryForm::StaticClass()});
+    RegisterClasses({&TForm1::StaticClass(), &TGalleryForm::StaticClass(), &TWorkbenchForm::StaticClass()});
 }

@@ -46,6 +46,9 @@ TWorkbenchForm::TWorkbenchForm(TComponent* AOwner) : TForm(AOwner) {
         };
     });
     InitInheritedComponent(WorkbenchFormDescription());
+    // A form made for editing (kivform) reads the description it is given and does nothing more.
+    if (ComponentState() & csDesigning)
+        return;
     for (size_t i = 0; i < Palette.size(); ++i)
         Palette[i] = FieldOf<TButton>(this, kPaletteNames[i]);
     TestButton = FieldOf<TButton>(this, "TestButton");
@@ -74,7 +77,8 @@ TWorkbenchForm::TWorkbenchForm(TComponent* AOwner) : TForm(AOwner) {
 
 TWorkbenchForm::~TWorkbenchForm() {
     FClosing = true;
-    Properties1->Edit()->OnExit = nullptr;
+    if (Properties1)
+        Properties1->Edit()->OnExit = nullptr;
     FTestCanvas.reset();
     FSurface.reset();
 }
