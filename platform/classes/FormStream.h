@@ -18,8 +18,9 @@
 // pieces joined with + may continue on the next line. Integers are decimal or $hexadecimal;
 // colours are names or numbers; `object TClass` without a name is an unnamed component.
 // Keywords, identifiers and names ignore letter case; a line ends at CR LF, LF or CR.
-// The writer writes every published property, printable ASCII inside strings and every other
-// byte as #code, so what it writes is plain ASCII.
+// The writer writes every published property but those holding what a new instance of the
+// component's class holds (TPropInfo::OmitDefault), printable ASCII inside strings and every
+// other byte as #code, so what it writes is plain ASCII and reads back to the same values.
 #pragma once
 
 #include <cstdint>

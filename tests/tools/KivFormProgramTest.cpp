@@ -49,7 +49,9 @@ protected:
         if (captured)
             out = (FDir / "out").string();
         const std::string err = (FDir / "err").string();
-        const std::string command = "cd '" + FDir.string() + "' && '" KIVFORM "' " + args + " < '" + in + "' > '" + out + "' 2> '" + err + "'";
+        // A sanitizer build says nothing of its own on standard error.
+        const std::string command = "cd '" + FDir.string() + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" '" KIVFORM "' " +
+                                    args + " < '" + in + "' > '" + out + "' 2> '" + err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, captured ? Slurp(out) : "", Slurp(err)};
     }
