@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef KIVFORM   // built with the programs
+
 namespace {
 
 std::string Slurp(const std::filesystem::path& path) {
@@ -160,3 +162,5 @@ TEST_F(KivFormProgram, PrintsEveryDescriptionOfTheProjectSoThatItReadsBackTheSam
 }
 
 }  // namespace
+
+#endif

@@ -11,12 +11,9 @@
 #include <sstream>
 
 #include "app/ProjectClasses.h"
+#include "kiv/Version.h"
 #include "platform/backends/headless/Headless.h"
 #include "platform/classes/FormStream.h"
-
-#ifndef KIV_VERSION
-#define KIV_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -140,7 +137,7 @@ int RunKivForm(const std::vector<std::string>& args, std::ostream& out, std::ost
         return output.Done(err) ? 0 : 1;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        output.Write(std::string("kivform ") + KIV_VERSION + "\n");
+        output.Write(std::string("kivform ") + KIV_VERSION_STRING + "\n");
         return output.Done(err) ? 0 : 1;
     }
     const bool check = !args.empty() && args[0] == "check";
