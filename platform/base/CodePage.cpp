@@ -142,7 +142,10 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-AnsiString Utf8ToCp1252(std::string_view utf8, char replacement) {
+namespace {
+
+// The conversion; counts the replacements it made.
+AnsiString ConvertUtf8(std::string_view utf8, char replacement, size_t& replaced) {
     AnsiString out;
     out.reserve(utf8.size());
     size_t i = 0;
@@ -176,6 +179,7 @@ AnsiString Utf8ToCp1252(std::string_view utf8, char replacement) {
         }
         if (length == 0) {
             out += replacement;
+            ++replaced;
             ++i;
             continue;
         }
@@ -193,9 +197,23 @@ AnsiString Utf8ToCp1252(std::string_view utf8, char replacement) {
         }
         i = k;
         int code = complete ? UnicodeToCp1252(cp) : -1;
+        if (code < 0) ++replaced;
         out += code < 0 ? replacement : static_cast<char>(code);
     }
     return out;
+}
+
+}  // namespace
+
+AnsiString Utf8ToCp1252(std::string_view utf8, char replacement) {
+    size_t replaced = 0;
+    return ConvertUtf8(utf8, replacement, replaced);
+}
+
+bool TryUtf8ToCp1252(std::string_view utf8, AnsiString& text, char replacement) {
+    size_t replaced = 0;
+    text = ConvertUtf8(utf8, replacement, replaced);
+    return replaced == 0;
 }
 
 unsigned char AnsiUpperChar(unsigned char c) { return kCase.Upper[c]; }

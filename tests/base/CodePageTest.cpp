@@ -47,6 +47,34 @@ TEST(CodePage, Utf8ToCp1252ReplacesWhatTheCodePageLacksAndBrokenSequences) {
     EXPECT_EQ(Utf8ToCp1252("\xE6\x97\xA5", '#'), "#");
 }
 
+// The round trip from UTF-8: exact when every character is in the code page, and said so.
+TEST(CodePage, TryUtf8ToCp1252TellsWhetherTheTripBackGivesTheSameText) {
+    struct Case {
+        const char* utf8;
+        std::string expected;
+        bool exact;
+    } cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e", true},
+        {"\xE2\x82\xAC \xC5\x93 \xE2\x80\x9Cq\xE2\x80\x9D", "\x80 \x9C \x93q\x94", true},
+        {"\xC2\x81", "\x81", true},             // an unassigned code maps to its C1 control
+        {"", "", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "??", false},
+        {"ok\xC3", "ok?", false},                // malformed
+        {"\xC2\x80", "?", false},                // U+0080 is not in the code page
+    };
+    for (const Case& c : cases) {
+        AnsiString text = "left over";
+        EXPECT_EQ(TryUtf8ToCp1252(c.utf8, text), c.exact) << c.utf8;
+        EXPECT_EQ(text, c.expected) << c.utf8;
+        EXPECT_EQ(text, Utf8ToCp1252(c.utf8)) << "both conversions agree";
+        if (c.exact) {
+            EXPECT_EQ(Cp1252ToUtf8(text), c.utf8);
+        }
+    }
+    // UTF-8 read as if it were code page bytes: what a user sees who forgets to convert.
+    EXPECT_EQ(Cp1252ToUtf8("Gr\xC3\xBC\xC3\x9F" "e"), "Gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e");
+}
+
 TEST(CodePage, CasePairsAreTheCodePagesOwn) {
     const std::pair<int, int> pairs[] = {{'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xC9, 0xE9}, {0xDE, 0xFE},
                                          {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
