@@ -48,6 +48,10 @@ function(kiv_library name)
   endif()
   set_target_properties(${name} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_features(${name} PUBLIC cxx_std_20)
+  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s own string assignment (GCC bug
+  # 105329), also where kiv is a subproject built with the parent's -Werror.
+  target_compile_options(${name} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
