@@ -11,6 +11,20 @@ if(NOT KIV_SDL)
   list(FILTER kiv_public_headers EXCLUDE REGEX "^platform/backends/sdl/")
 endif()
 
+# What a public header declares is exported from a shared library only between KIV_API_BEGIN and
+# KIV_API_END (platform/base/Api.h); a header without them would build and then fail to link.
+set(kiv_check_level WARNING)
+if(KIV_WERROR)
+  set(kiv_check_level FATAL_ERROR)
+endif()
+foreach(header ${kiv_public_headers})
+  file(READ ${PROJECT_SOURCE_DIR}/${header} text)
+  if(NOT header STREQUAL "platform/base/Api.h" AND NOT text MATCHES "KIV_API_BEGIN.*KIV_API_END")
+    message(${kiv_check_level} "${header}: a public header puts its declarations between KIV_API_BEGIN and "
+            "KIV_API_END (#include \"platform/base/Api.h\"), or is named *Internal.h when only its layer's sources include it")
+  endif()
+endforeach()
+
 # Users include them as <kiv/platform/...> and <kiv/components/...>, installed or not: copies in
 # <build>/include/kiv/ whose own includes carry the kiv/ prefix too, so that nothing of a user's own
 # platform/ or components/ folders can stand in for them. kiv/Version.h is made beside them.

@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "components/highlight/ClassChanges.h"
+#include "platform/base/Api.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+
+KIV_API_BEGIN
 #define KIV_WIDE_CLASS_CHANGES 1
 #endif
 
@@ -162,3 +165,5 @@ struct TMasks64 {
 };
 
 #endif
+
+KIV_API_END
