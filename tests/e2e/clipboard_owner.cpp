@@ -14,6 +14,8 @@
 //                                     a chunk, for SECONDS
 //   clipboard_owner multiple          asks for UTF8_STRING, image/png and STRING at once (MULTIPLE)
 //                                     and prints each target with its size, or "refused"
+//   clipboard_owner manager           a clipboard manager: asked to SAVE_TARGETS, it takes the
+//                                     owner's UTF8_STRING (in one piece) and then serves it itself
 //   clipboard_owner cover X Y W H MS  maps a black window over a screen rectangle for MS ms
 //
 // As an owner it prints "owning" once it owns the clipboard and leaves when it loses it; as a
@@ -178,11 +180,64 @@ int Multiple() {
     return 0;
 }
 
+// Waits for the SelectionNotify that answers a request of `win`, serving nothing meanwhile.
+XSelectionEvent AnswerTo(Window win) {
+    for (;;) {
+        XEvent e;
+        XNextEvent(gDpy, &e);
+        if (e.type == SelectionNotify && e.xselection.requestor == win) return e.xselection;
+    }
+}
+
+int Manager() {
+    Window win = XCreateSimpleWindow(gDpy, DefaultRootWindow(gDpy), 0, 0, 1, 1, 0, 0, 0);
+    const Atom manager = XInternAtom(gDpy, "CLIPBOARD_MANAGER", False);
+    const Atom save = XInternAtom(gDpy, "SAVE_TARGETS", False);
+    const Atom kept = XInternAtom(gDpy, "CLIPBOARD_OWNER_KEPT", False);
+    XSetSelectionOwner(gDpy, manager, win, CurrentTime);
+    std::printf("managing\n");
+    std::fflush(stdout);
+    std::string text;
+    bool owning = false;
+    for (;;) {
+        XEvent e;
+        XNextEvent(gDpy, &e);
+        if (e.type != SelectionRequest) continue;
+        const XSelectionRequestEvent r = e.xselectionrequest;
+        if (r.selection == manager && r.target == save) {
+            XConvertSelection(gDpy, gClipboard, gUtf8, kept, win, CurrentTime);
+            const XSelectionEvent answer = AnswerTo(win);
+            if (answer.property != None) {
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* data = nullptr;
+                XGetWindowProperty(gDpy, win, kept, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items, &after,
+                                   &data);
+                if (data && type == gUtf8) text.assign(reinterpret_cast<char*>(data), items);
+                if (data) XFree(data);
+                XSetSelectionOwner(gDpy, gClipboard, win, CurrentTime);
+                owning = true;
+                std::printf("kept %zu bytes\n", text.size());
+                std::fflush(stdout);
+            }
+            Reply(r, r.property);
+        } else if (owning && r.selection == gClipboard && r.target == gUtf8) {
+            XChangeProperty(gDpy, r.requestor, r.property, gUtf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+            Reply(r, r.property);
+        } else {
+            Reply(r, None);
+        }
+        XFlush(gDpy);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: clipboard_owner silent|endless|stalled|huge|wrongtype|slow N|vanish|stall N|multiple|cover X Y W H MS\n");
+        std::fprintf(stderr, "usage: clipboard_owner silent|endless|stalled|huge|wrongtype|slow N|vanish|stall N|multiple|manager|cover X Y W H MS\n");
         return 2;
     }
     gMode = argv[1];
@@ -203,6 +258,7 @@ int main(int argc, char** argv) {
     gPng = XInternAtom(gDpy, "image/png", False);
     if (gMode == "vanish" || gMode == "stall") return Request(argc > 2 ? std::atol(argv[2]) : 30);
     if (gMode == "multiple") return Multiple();
+    if (gMode == "manager") return Manager();
     Window win = XCreateSimpleWindow(gDpy, DefaultRootWindow(gDpy), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(gDpy, gClipboard, win, CurrentTime);
     if (XGetSelectionOwner(gDpy, gClipboard) != win) {

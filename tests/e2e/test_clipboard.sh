@@ -5,7 +5,8 @@
 # back every byte, also while one requestor has walked away from an incremental transfer (an X
 # error for the program) and another has stopped in the middle of one. Then a text with NUL
 # bytes, characters Windows-1252 lacks and a broken UTF-8 byte comes back with the NULs dropped
-# and a '?' for each of the others, also when asked for in several forms at once (MULTIPLE).
+# and a '?' for each of the others, also when asked for in several forms at once (MULTIPLE), and
+# a clipboard manager keeps it once the gallery has ended.
 # Usage: test_clipboard.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -86,4 +87,16 @@ multiple=$(timeout 20 "$peer" multiple | tr '\n' ' ')
 round_trip memo "$work/odd.txt" "$work/odd.expected"
 if grep -q "X error" "$work/program.log"; then fail "X errors: $(grep "X error" "$work/program.log" | head -n 3)"; fi
 convert "xwd:$work/Xvfb_screen0" "$build/${name}.png" 2>/dev/null || true
+
+# With a clipboard manager running, the copied text outlives the program: as the gallery ends it
+# hands its text over, and xclip reads it from the manager.
+timeout 120 "$peer" manager >"$work/manager.out" 2>&1 &
+pids+=($!)
+poll 10 grep -qs managing "$work/manager.out" || fail "the clipboard manager did not start"
+kill -TERM "$gallery_pid"
+gone() { ! kill -0 "$gallery_pid" 2>/dev/null; }
+poll 10 gone || fail "the gallery did not end on SIGTERM"
+grep -qs "kept 18 bytes" "$work/manager.out" || fail "the gallery handed no text to the manager: $(cat "$work/manager.out")"
+timeout 5 xclip -selection clipboard -o >"$work/out.txt" 2>/dev/null && cmp -s "$work/out.txt" "$work/odd.expected" ||
+  fail "after the gallery ended, xclip read $(stat -c %s "$work/out.txt") bytes from the manager"
 echo "$name: ok ($size bytes out of the control and the memo; NULs dropped, '?' for what the code page lacks)"

@@ -142,6 +142,7 @@ struct TX11Clipboard::TImpl {
     }
 
     ~TImpl() {
+        HandOver();
         XCloseDisplay(Dpy);
         gOwnDisplay = nullptr;
         gFailedResources.clear();
@@ -366,6 +367,29 @@ struct TX11Clipboard::TImpl {
         };
         if (WaitFor(stampNote, e, TClock::now() + kPatience, nullptr, nullptr)) return e.xproperty.time;
         return CurrentTime;
+    }
+
+    // The text we own would go with us: a clipboard manager, where one runs, is asked to keep it
+    // (SAVE_TARGETS), and its requests are served until it says it has the text, or for as long
+    // as it makes progress.
+    void HandOver() {
+        if (!Owning || XGetSelectionOwner(Dpy, Clipboard) != OwnerWin) return;
+        const Atom manager = XInternAtom(Dpy, "CLIPBOARD_MANAGER", False);
+        if (XGetSelectionOwner(Dpy, manager) == None) return;
+        XConvertSelection(Dpy, manager, XInternAtom(Dpy, "SAVE_TARGETS", False), Property, OwnerWin, CurrentTime);
+        auto done = [this, manager](const XEvent& e) {
+            return e.type == SelectionNotify && e.xselection.requestor == OwnerWin && e.xselection.selection == manager;
+        };
+        XEvent e;
+        size_t served = 0;
+        for (;;) {
+            if (WaitFor(done, e, TClock::now() + kPatience, nullptr, nullptr)) return;
+            // Silent for the whole patience: done unless it was busy taking an incremental text.
+            size_t now = 0;
+            for (const TOutgoing& t : Transfers) now += t.Offset;
+            if (Transfers.empty() || now == served) return;
+            served = now;
+        }
     }
 
     // ---- reading ----

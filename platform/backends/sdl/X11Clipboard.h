@@ -50,7 +50,8 @@ public:
     void NewPaste();
 
     // Takes the selection with a text (Windows-1252, served as UTF-8 and Latin-1); false, with the
-    // reason in `error`, when the server does not give it to us.
+    // reason in `error`, when the server does not give it to us. When this object goes while the
+    // selection is ours, the text is handed to the clipboard manager, where one runs.
     bool Own(const std::string& text, std::string& error);
     // Whether the selection is ours, and our text.
     bool Owns() const;
