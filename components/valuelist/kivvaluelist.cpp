@@ -464,20 +464,20 @@ void TKivValueList::ButtonClick(TObject* Sender) {
     FEdit->SetText(newValue);
 }
 
-// Below the editor, from its left edge; above the row when the screen has no room below and more
-// above, as drop-down lists open; then moved as little as it takes to lie within the screen.
+// Below the editor, from its left edge; above the row when the display has no room below and more
+// above, as drop-down lists open; then moved as little as it takes to lie within that display.
 void TKivValueList::PlacePopup() {
     const TPoint below = ClientToScreen(Point(FEdit->Left() + 2, FEdit->Top() + FEdit->Height() + 2));
     int64_t left = static_cast<int64_t>(below.X) - 1;
     int64_t top = below.Y;
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (screenWidth > 0 && screenHeight > 0) {
+    TRect screen;
+    if (GetScreenRect(ClientToScreen(Point(FEdit->Left(), FEdit->Top())), &screen)) {
         const int64_t width = FPopup->Width(), height = FPopup->Height();
         // The row's top line is the editor's top less one; a list above it ends just before that line.
         const int64_t above = static_cast<int64_t>(ClientToScreen(Point(0, FEdit->Top() - 1)).Y) - height;
-        if (top + height > screenHeight && screenHeight - top < above + height) top = above;
-        top = std::clamp<int64_t>(top, 0, std::max<int64_t>(0, screenHeight - height));
-        left = std::clamp<int64_t>(left, 0, std::max<int64_t>(0, screenWidth - width));
+        if (top + height > screen.Bottom && screen.Bottom - top < above + height - screen.Top) top = above;
+        top = std::clamp<int64_t>(top, screen.Top, std::max<int64_t>(screen.Top, screen.Bottom - height));
+        left = std::clamp<int64_t>(left, screen.Left, std::max<int64_t>(screen.Left, screen.Right - width));
     }
     FPopup->SetLeft(ClampToInt32(left));
     FPopup->SetTop(ClampToInt32(top));

@@ -42,8 +42,12 @@ public:
     // when the person cancels it. The windows keep their pictures while it waits.
     virtual TClipboardText ReadClipboardText() = 0;
     virtual uint32_t NowMs() = 0;
-    // The size of the (primary) screen in pixels, its top-left at 0, 0; 0 x 0 when unknown.
-    virtual TSize ScreenSize() { return {}; }
+    // The rectangle, in screen coordinates, of the display that shows `point`, or of the primary
+    // display when none does; empty when the backend cannot tell.
+    virtual TRect ScreenRect(TPoint point) {
+        (void)point;
+        return {};
+    }
     // Feeds pending input through WinInput; waits up to timeoutMs for some when none is pending
     // (0: do not wait). Returns false when the backend was asked to quit.
     virtual bool PumpInput(int timeoutMs) = 0;

@@ -195,11 +195,20 @@ BOOL GetCursorPos(TPoint* p) {
     return TRUE;
 }
 
+BOOL GetScreenRect(TPoint point, TRect* rect) {
+    if (!rect) return FALSE;
+    *rect = Backend() ? Backend()->ScreenRect(point) : TRect{};
+    if (rect->Width() > 0 && rect->Height() > 0) return TRUE;
+    *rect = TRect{};
+    return FALSE;
+}
+
 int GetSystemMetrics(int index) {
-    const TSize screen = Backend() ? Backend()->ScreenSize() : TSize{};
+    TRect primary;
+    GetScreenRect(Point(0, 0), &primary);
     switch (index) {
-    case SM_CXSCREEN: return std::max(screen.cx, 0);
-    case SM_CYSCREEN: return std::max(screen.cy, 0);
+    case SM_CXSCREEN: return primary.Width();
+    case SM_CYSCREEN: return primary.Height();
     default: return 0;
     }
 }

@@ -160,7 +160,10 @@ int SetCursor(int cursorCode);
 int GetCursorCode();
 BOOL GetCursorPos(TPoint* p);
 
-// System metrics: the screen's width and height in pixels (0 when the backend cannot tell).
+// Screens: the rectangle of the display that shows a screen point, or of the primary display
+// when none does (FALSE, and an empty rectangle, when the backend cannot tell); and the primary
+// display's width and height as system metrics (0 when unknown).
+BOOL GetScreenRect(TPoint point, TRect* rect);
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);

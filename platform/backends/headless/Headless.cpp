@@ -68,6 +68,12 @@ void ReleaseAt(TPoint screen, int button) {
 
 THeadlessBackend::THeadlessBackend() { SetBackend(this); }
 
+TRect THeadlessBackend::ScreenRect(TPoint point) {
+    for (const TRect& screen : FScreens)
+        if (screen.Contains(point)) return screen;
+    return FScreens.empty() ? TRect{} : FScreens.front();
+}
+
 THeadlessBackend::~THeadlessBackend() {
     if (GetBackend() == this) SetBackend(nullptr);
 }

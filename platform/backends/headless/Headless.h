@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 #include "platform/base/Api.h"
@@ -30,9 +31,10 @@ public:
     bool ClipboardHasText() override { return FHasClipboard; }
     TClipboardText ReadClipboardText() override;
     uint32_t NowMs() override { return FNow; }
-    // A screen of 1024 x 768 unless a test sets another.
-    TSize ScreenSize() override { return FScreen; }
-    void SetScreenSize(int width, int height) { FScreen = {width, height}; }
+    // One display of 1024 x 768 at 0, 0 unless a test sets others; the first is the primary.
+    TRect ScreenRect(TPoint point) override;
+    void SetScreenSize(int width, int height) { FScreens = {Bounds(0, 0, width, height)}; }
+    void AddScreen(const TRect& bounds) { FScreens.push_back(bounds); }
     bool PumpInput(int) override { return true; }
 
     int ShownCursor() const { return FCursor; }
@@ -50,7 +52,7 @@ public:
 private:
     uint32_t FNow = 0;
     int FCursor = -2;
-    TSize FScreen{1024, 768};
+    std::vector<TRect> FScreens{Bounds(0, 0, 1024, 768)};
     std::string FClipboard;
     bool FHasClipboard = false;
     std::string FClipboardFault;

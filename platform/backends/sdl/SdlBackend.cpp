@@ -210,10 +210,13 @@ public:
         SDL_SetWindowResizable(win, (GetWindowStyle(top) & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
     }
 
-    TSize ScreenSize() override {
+    TRect ScreenRect(TPoint point) override {
+        const SDL_Point p{point.X, point.Y};
         SDL_Rect r;
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i)
+            if (SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&p, &r)) return Bounds(r.x, r.y, r.w, r.h);
         if (SDL_GetDisplayBounds(0, &r) != 0) return {};
-        return {r.w, r.h};
+        return Bounds(r.x, r.y, r.w, r.h);
     }
 
     void NativeActivate(HWND top) override {
