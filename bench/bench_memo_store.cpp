@@ -1,7 +1,7 @@
 // What a memo's text costs in memory and what reading its lines from a description costs in time:
 // the heap the plain memo and the highlighting memo hold per byte of their text once loaded and
-// painted, the peak while loading, and the read of a form description holding a memo of 10 k to
-// 400 k lines (the time per line should not grow with the count).
+// painted, the peak while loading, what they hold after a first edit, and the read of a form
+// description holding a memo of 10 k to 400 k lines (the time per line should not grow).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -88,7 +88,7 @@ void BM_MemoStore(benchmark::State& state) {
     const bool highlighting = state.range(1) != 0;
     const bool wrap = state.range(2) != 0;
     const std::string text = CorpusText(static_cast<size_t>(state.range(0)));
-    double store = 0, peak = 0;
+    double store = 0, peak = 0, edited = 0;
     for (auto _ : state) {
         TDesk desk(highlighting);
         // A horizontal bar turns wrapping off.
@@ -103,6 +103,11 @@ void BM_MemoStore(benchmark::State& state) {
         DispatchPendingMessages();
         store = static_cast<double>(gInUse - before);
         peak = static_cast<double>(gPeak - before);
+        // A letter typed and a line broken at the end: the gaps grow no more than a little.
+        TestInput::Type("x");
+        TestInput::PressKey(VK_RETURN);
+        DispatchPendingMessages();
+        edited = static_cast<double>(gInUse - before);
     }
     // Per byte of the text with its CR LFs, and per byte of the lines alone.
     double lineBytes = 0;
@@ -112,6 +117,7 @@ void BM_MemoStore(benchmark::State& state) {
     state.counters["peak_per_text_byte"] = peak / static_cast<double>(text.size());
     state.counters["store_per_line_byte"] = store / lineBytes;
     state.counters["peak_per_line_byte"] = peak / lineBytes;
+    state.counters["edited_per_line_byte"] = edited / lineBytes;
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_MemoStore)

@@ -90,7 +90,11 @@ int TEditText::LineLength(int line) const {
     }
     line = std::clamp(line, 0, FLineCount - 1);
     const int start = LineStart(line);
-    return (line + 1 < FLineCount ? LineFeedAfter(start) - 1 : Length()) - start;
+    if (line + 1 == FLineCount)
+        return Length() - start;
+    // The last line of a mark's lines (a long line is one) ends before the next mark's CR LF.
+    const TLineMark end = MarkEnd(MarkOfLine(line));
+    return (end.Line == line + 1 ? end.Start - 2 : LineFeedAfter(start) - 1) - start;
 }
 
 AnsiString TEditText::Text() const {
@@ -131,13 +135,17 @@ TTextPos TEditText::PosOf(int index) const {
     }
     if (!FMultiLine)
         return {0, index};
-    // The line feeds before `index`, counted from the nearest known line start.
-    TLineMark at = FMarks[MarkOfIndex(index)];
-    if (FRecent.Start <= index && FRecent.Start >= at.Start)
-        at = FRecent;
-    for (int feed; (feed = FBytes.Find(at.Start, index, '\n')) < index;)
-        at = {at.Line + 1, feed + 1};
-    FRecent = at;
+    // The line feeds before `index`, counted from the nearest known line start; a mark of one
+    // line (every long line has one) needs no counting.
+    const size_t m = MarkOfIndex(index);
+    TLineMark at = FMarks[m];
+    if (MarkEnd(m).Line - at.Line > 1) {
+        if (FRecent.Start <= index && FRecent.Start >= at.Start)
+            at = FRecent;
+        for (int feed; (feed = FBytes.Find(at.Start, index, '\n')) < index;)
+            at = {at.Line + 1, feed + 1};
+        FRecent = at;
+    }
     // An index on a line feed is the end of its line, before the CR.
     const bool onFeed = index < Length() && FBytes[index] == '\n';
     return {at.Line, index - at.Start - (onFeed ? 1 : 0)};

@@ -156,9 +156,11 @@ private:
         FGapStart = pos;
     }
     void GrowGap(int needed) {
-        // The new gap leaves room for later edits in proportion to the size, so growing costs
-        // amortized constant time per element.
-        Regap(needed + std::max(16, FSize / 8));
+        // The new gap leaves room for later edits in proportion to the size, up to 256 KiB, so
+        // growing costs amortized constant time per element while a large buffer holds little
+        // more than its elements.
+        constexpr int kMaxSlack = static_cast<int>((256 << 10) / sizeof(T));
+        Regap(needed + std::max(16, std::min(FSize / 8, kMaxSlack)));
     }
     void Regap(int gap) {
         std::vector<T> data(Idx(FSize) + Idx(gap));

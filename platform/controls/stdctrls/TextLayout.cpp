@@ -14,6 +14,7 @@ constexpr int kSmallWidths = 1 << 16;   // widths counted in a table; wider ones
 TTextLayout::TTextLayout(const TEditText& text) : FText(text) { Reset(); }
 
 void TTextLayout::Reset() {
+    FScratchLine = -1;
     FSlots.clear();
     FFreeSlots.clear();
     FSlotLines.clear();
@@ -48,57 +49,88 @@ void TTextLayout::SetLiteral(bool literal) {
 
 // ---- per-line measurement -------------------------------------------------------------------
 
-size_t TTextLayout::SlotIndex(int line) const {
+size_t TTextLayout::EntryIndex(int line) const {
     return static_cast<size_t>(std::lower_bound(FSlotLines.begin(), FSlotLines.end(), line,
                                                 [](const TSlotLine& e, int l) { return e.Line < l; }) -
                                FSlotLines.begin());
 }
 
+TTextLayout::TSlotLine* TTextLayout::EntryOf(int line) const {
+    const size_t i = EntryIndex(line);
+    return i < FSlotLines.size() && FSlotLines[i].Line == line ? &FSlotLines[i] : nullptr;
+}
+
+TTextLayout::TSlotLine& TTextLayout::EntryFor(int line) const {
+    const size_t i = EntryIndex(line);
+    if (i < FSlotLines.size() && FSlotLines[i].Line == line)
+        return FSlotLines[i];
+    FSlotLines.insert(FSlotLines.begin() + static_cast<long>(i), TSlotLine{line});
+    RowsChangedFrom(i);
+    return FSlotLines[i];
+}
+
+void TTextLayout::ReleaseSlot(TSlotLine& entry) const {
+    if (entry.Slot < 0)
+        return;
+    FSlots[static_cast<size_t>(entry.Slot)] = TSlot{};
+    FFreeSlots.push_back(entry.Slot);
+    entry.Slot = -1;
+}
+
+void TTextLayout::Forget(int line) const {
+    const size_t i = EntryIndex(line);
+    if (i >= FSlotLines.size() || FSlotLines[i].Line != line)
+        return;
+    ReleaseSlot(FSlotLines[i]);
+    FSlotLines.erase(FSlotLines.begin() + static_cast<long>(i));
+    RowsChangedFrom(i);
+}
+
 TTextLayout::TSlot* TTextLayout::SlotOf(int line) const {
-    const size_t i = SlotIndex(line);
-    return i < FSlotLines.size() && FSlotLines[i].Line == line ? &FSlots[static_cast<size_t>(FSlotLines[i].Slot)] : nullptr;
+    const TSlotLine* e = EntryOf(line);
+    return e && e->Slot >= 0 ? &FSlots[static_cast<size_t>(e->Slot)] : nullptr;
 }
 
 TTextLayout::TSlot& TTextLayout::SlotFor(int line) const {
-    const size_t i = SlotIndex(line);
-    if (i < FSlotLines.size() && FSlotLines[i].Line == line)
-        return FSlots[static_cast<size_t>(FSlotLines[i].Slot)];
-    int slot;
-    if (!FFreeSlots.empty()) {
-        slot = FFreeSlots.back();
-        FFreeSlots.pop_back();
-    } else {
-        slot = static_cast<int>(FSlots.size());
-        FSlots.emplace_back();
+    TSlotLine& e = EntryFor(line);
+    if (e.Slot < 0) {
+        if (!FFreeSlots.empty()) {
+            e.Slot = FFreeSlots.back();
+            FFreeSlots.pop_back();
+        } else {
+            e.Slot = static_cast<int>(FSlots.size());
+            FSlots.emplace_back();
+        }
     }
-    FSlotLines.insert(FSlotLines.begin() + static_cast<long>(i), TSlotLine{line, slot, 0});
-    RowsChangedFrom(i);
-    return FSlots[static_cast<size_t>(slot)];
+    return FSlots[static_cast<size_t>(e.Slot)];
 }
 
-void TTextLayout::FreeSlot(int line) const {
-    const size_t i = SlotIndex(line);
-    if (i >= FSlotLines.size() || FSlotLines[i].Line != line)
+void TTextLayout::SetExtraRows(int line, int extra) const {
+    if (extra == 0) {
+        if (TSlotLine* e = EntryOf(line); e && e->Slot < 0)
+            Forget(line);
+        else if (e && e->Extra != 0) {
+            e->Extra = 0;
+            RowsChangedFrom(EntryIndex(line) + 1);
+        }
         return;
-    FSlots[static_cast<size_t>(FSlotLines[i].Slot)] = TSlot{};
-    FFreeSlots.push_back(FSlotLines[i].Slot);
-    FSlotLines.erase(FSlotLines.begin() + static_cast<long>(i));
-    RowsChangedFrom(i);
+    }
+    TSlotLine& e = EntryFor(line);
+    if (e.Extra != extra) {
+        e.Extra = extra;
+        RowsChangedFrom(EntryIndex(line) + 1);
+    }
 }
 
 int TTextLayout::ExtraRowsBefore(size_t index) const {
     // Sums on from the last entry whose sum is known.
     for (; FExtraValid < std::min(index + 1, FSlotLines.size()); ++FExtraValid) {
         const size_t i = FExtraValid;
-        FSlotLines[i].ExtraBefore =
-            i == 0 ? 0 : FSlotLines[i - 1].ExtraBefore + RowsOf(&FSlots[static_cast<size_t>(FSlotLines[i - 1].Slot)]) - 1;
+        FSlotLines[i].ExtraBefore = i == 0 ? 0 : FSlotLines[i - 1].ExtraBefore + FSlotLines[i - 1].Extra;
     }
     if (index < FSlotLines.size())
         return FSlotLines[index].ExtraBefore;
-    if (FSlotLines.empty())
-        return 0;
-    const TSlotLine& last = FSlotLines.back();
-    return last.ExtraBefore + RowsOf(&FSlots[static_cast<size_t>(last.Slot)]) - 1;
+    return FSlotLines.empty() ? 0 : FSlotLines.back().ExtraBefore + FSlotLines.back().Extra;
 }
 
 int TTextLayout::TextWidth(std::string_view s) const {
@@ -121,52 +153,30 @@ int TTextLayout::TextWidth(std::string_view s) const {
     return x;
 }
 
-int TTextLayout::MeasureMarks(std::string_view s, TSlot*& slot, int line) const {
-    const int n = static_cast<int>(s.size());
-    if (n < kMarkStep) {
-        if (slot) {
-            FreeSlot(line);
-            slot = nullptr;
-        }
-        return TextWidth(s);
-    }
+int TTextLayout::MeasureMarks(std::string_view s, TSlot& slot) const {
     // Marks up to the first changed column still hold; measuring goes on from the last of them.
-    if (!slot)
-        slot = &SlotFor(line);
-    slot->Breaks.clear();
-    slot->RowWidths.clear();
-    const size_t keep = std::min(slot->Marks.size(), static_cast<size_t>(slot->ValidCols / kMarkStep));
-    slot->Marks.resize(keep);
+    const int n = static_cast<int>(s.size());
+    slot.Breaks.clear();
+    slot.RowWidths.clear();
+    const size_t keep = std::min(slot.Marks.size(), static_cast<size_t>(slot.ValidCols / kMarkStep));
+    slot.Marks.resize(keep);
     int col = static_cast<int>(keep) * kMarkStep;
-    int x = keep > 0 ? slot->Marks.back() : 0;
+    int x = keep > 0 ? slot.Marks.back() : 0;
     while (col < n) {
         const int stop = std::min(n, col + kMarkStep);
         for (; col < stop; ++col)
             x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
         if (col % kMarkStep == 0)
-            slot->Marks.push_back(x);
+            slot.Marks.push_back(x);
     }
     return x;
 }
 
-int TTextLayout::MeasureWraps(std::string_view s, TSlot*& slot, int line) const {
-    const int n = static_cast<int>(s.size());
-    // A line no wider than the rows is one row: nothing in it can overflow.
-    if (!slot) {
-        const int width = TextWidth(s);
-        if (width <= FWrapWidth)
-            return width;
-    }
-    std::vector<int> breaks, widths;
-    int validCols = 0;
-    if (slot) {
-        breaks.swap(slot->Breaks);
-        widths.swap(slot->RowWidths);
-        validCols = slot->ValidCols;
-    }
+int TTextLayout::WrapRows(std::string_view s, std::vector<int>& breaks, std::vector<int>& widths, int validCols) const {
     // Rows before the first changed column keep their breaks: a row's break depends on the
     // bytes up to the one that overflowed it, which lies no further than the start of the row
     // after next. Measuring then starts over at the first row not kept, as it did the first time.
+    const int n = static_cast<int>(s.size());
     const size_t changedRows = static_cast<size_t>(
         std::lower_bound(breaks.begin(), breaks.end(), validCols) - breaks.begin());
     const size_t keep = changedRows > 0 ? changedRows - 1 : 0;
@@ -202,33 +212,59 @@ int TTextLayout::MeasureWraps(std::string_view s, TSlot*& slot, int line) const 
             lastBreak = i + 1;
         ++i;
     }
-    if (breaks.empty()) {
-        if (slot) {
-            FreeSlot(line);
-            slot = nullptr;
-        }
-        return x;
-    }
     widths.push_back(x);
-    const int width = *std::max_element(widths.begin(), widths.end());
-    if (!slot)
+    return *std::max_element(widths.begin(), widths.end());
+}
+
+int TTextLayout::MeasureWraps(int line, std::string_view s) const {
+    TSlot* slot = SlotOf(line);
+    // A line no wider than the rows is one row: nothing in it can overflow.
+    if (!slot) {
+        const int width = TextWidth(s);
+        if (width <= FWrapWidth) {
+            SetExtraRows(line, 0);
+            return width;
+        }
+    }
+    std::vector<int> breaks, widths;
+    int validCols = 0;
+    if (slot) {
+        breaks.swap(slot->Breaks);
+        widths.swap(slot->RowWidths);
+        validCols = slot->ValidCols;
+    }
+    const int width = WrapRows(s, breaks, widths, validCols);
+    const int extra = static_cast<int>(breaks.size());
+    // Long lines keep their rows, so an edit measures from its own row on; a short line's rows
+    // are found again when asked for.
+    if (extra > 0 && (slot || s.size() >= static_cast<size_t>(kMarkStep))) {
         slot = &SlotFor(line);
-    if (slot->Breaks.size() != breaks.size())
-        RowsChangedFrom(SlotIndex(line) + 1);
-    slot->Marks.clear();
-    slot->Breaks.swap(breaks);
-    slot->RowWidths.swap(widths);
+        slot->Marks.clear();
+        slot->Breaks.swap(breaks);
+        slot->RowWidths.swap(widths);
+    } else if (TSlotLine* e = EntryOf(line)) {
+        ReleaseSlot(*e);
+    }
+    SetExtraRows(line, extra);
     return width;
 }
 
 void TTextLayout::Measure(int line) const {
-    TSlot* slot = SlotOf(line);
-    if (FLiteral && slot) {
-        FreeSlot(line);
-        slot = nullptr;
-    }
+    if (FLiteral)
+        Forget(line);
     const std::string_view s = FText.Line(line);
-    const int width = Wrapping() ? MeasureWraps(s, slot, line) : MeasureMarks(s, slot, line);
+    int width;
+    if (Wrapping()) {
+        width = MeasureWraps(line, s);
+    } else if (s.size() >= static_cast<size_t>(kMarkStep)) {
+        width = MeasureMarks(s, SlotFor(line));
+    } else {
+        if (TSlotLine* e = EntryOf(line))
+            ReleaseSlot(*e);
+        SetExtraRows(line, 0);
+        width = TextWidth(s);
+    }
+    TSlot* slot = SlotOf(line);
     if (!slot && width >= kWidthInSlot)
         slot = &SlotFor(line);
     if (slot) {
@@ -240,31 +276,46 @@ void TTextLayout::Measure(int line) const {
     }
 }
 
-int TTextLayout::Width(int line) const {
-    const uint16_t code = FWidths[line];
-    if (code == kUnmeasured || FLiteral)
+void TTextLayout::EnsureMeasured(int line) const {
+    if (FWidths[line] == kUnmeasured || FLiteral)
         Measure(line);
-    const uint16_t known = FWidths[line];
-    return known == kWidthInSlot ? SlotOf(line)->Width : known;
 }
 
-const TTextLayout::TSlot* TTextLayout::Info(int line) const {
+int TTextLayout::Width(int line) const {
+    EnsureMeasured(line);
     const uint16_t code = FWidths[line];
-    if (code == kUnmeasured || FLiteral)
-        Measure(line);
-    return FWidths[line] == kWidthInSlot ? SlotOf(line) : nullptr;
+    return code == kWidthInSlot ? SlotOf(line)->Width : code;
+}
+
+int TTextLayout::RowsOf(int line) const {
+    EnsureMeasured(line);
+    const TSlotLine* e = EntryOf(line);
+    return 1 + (e ? e->Extra : 0);
 }
 
 const std::vector<int>& TTextLayout::BreaksOf(int line) const {
     static const std::vector<int> none;
-    const TSlot* slot = Info(line);
-    return slot ? slot->Breaks : none;
+    EnsureMeasured(line);
+    const TSlotLine* e = EntryOf(line);
+    if (!e || e->Extra == 0)
+        return none;
+    if (e->Slot >= 0)
+        return FSlots[static_cast<size_t>(e->Slot)].Breaks;
+    // A short wrapping line: its rows found again, kept until the next line is asked for.
+    if (FScratchLine != line || FLiteral) {
+        FScratchBreaks.clear();
+        FScratchWidths.clear();
+        WrapRows(FText.Line(line), FScratchBreaks, FScratchWidths, 0);
+        FScratchLine = line;
+    }
+    return FScratchBreaks;
 }
 
 const std::vector<int>* TTextLayout::MarksOf(int line) const {
     if (FLiteral || Wrapping())
         return nullptr;
-    const TSlot* slot = Info(line);
+    EnsureMeasured(line);
+    const TSlot* slot = SlotOf(line);
     return slot && !slot->Marks.empty() ? &slot->Marks : nullptr;
 }
 
@@ -315,12 +366,11 @@ void TTextLayout::TextChanged(const TTextChange& change) {
             RemoveWidth(code == kWidthInSlot ? SlotOf(i)->Width : code);
         }
     // Their slots go; the slot lines after them move by the lines the change added.
-    const size_t from = SlotIndex(first + 1);
+    FScratchLine = -1;
+    const size_t from = EntryIndex(first + 1);
     size_t to = from;
-    for (; to < FSlotLines.size() && FSlotLines[to].Line < first + removed; ++to) {
-        FSlots[static_cast<size_t>(FSlotLines[to].Slot)] = TSlot{};
-        FFreeSlots.push_back(FSlotLines[to].Slot);
-    }
+    for (; to < FSlotLines.size() && FSlotLines[to].Line < first + removed; ++to)
+        ReleaseSlot(FSlotLines[to]);
     FSlotLines.erase(FSlotLines.begin() + static_cast<long>(from), FSlotLines.begin() + static_cast<long>(to));
     for (size_t i = from; i < FSlotLines.size(); ++i)
         FSlotLines[i].Line += inserted - removed;
@@ -332,7 +382,7 @@ void TTextLayout::TextChanged(const TTextChange& change) {
         head->Width = -1;
         head->ValidCols = std::min(head->ValidCols, change.Start - FText.LineStart(first));
     }
-    RowsChangedFrom(SlotIndex(first));
+    RowsChangedFrom(EntryIndex(first));
     if (!FAll)
         return;
     for (int i = first; i < first + inserted; ++i)
@@ -353,17 +403,17 @@ int TTextLayout::FirstRowOfLine(int line) const {
     if (FLiteral) {
         int row = 0;
         for (int l = 0; l < line; ++l)
-            row += RowsOf(Info(l));
+            row += RowsOf(l);
         return row;
     }
     // Every line is one row but those with slots, which every wrapping line has once measured.
     EnsureAll();
-    return line + ExtraRowsBefore(SlotIndex(line));
+    return line + ExtraRowsBefore(EntryIndex(line));
 }
 
 int TTextLayout::RowCount() const {
     const int last = FWidths.Size() - 1;
-    return FirstRowOfLine(last) + RowsOf(Info(last));
+    return FirstRowOfLine(last) + RowsOf(last);
 }
 
 TTextRow TTextLayout::Row(int row) const {
@@ -374,7 +424,7 @@ TTextRow TTextLayout::Row(int row) const {
         if (FLiteral) {
             line = 0;
             first = 0;
-            for (int rows = RowsOf(Info(0)); first + rows <= row; rows = RowsOf(Info(line))) {
+            for (int rows = RowsOf(0); first + rows <= row; rows = RowsOf(line)) {
                 first += rows;
                 ++line;
             }
@@ -388,7 +438,7 @@ TTextRow TTextLayout::Row(int row) const {
             line = first = row;
             if (after != FSlotLines.begin()) {
                 const TSlotLine& e = *(after - 1);
-                const int rows = RowsOf(&FSlots[static_cast<size_t>(e.Slot)]);
+                const int rows = 1 + e.Extra;
                 if (row < e.Line + e.ExtraBefore + rows) {
                     line = e.Line;
                     first = e.Line + e.ExtraBefore;

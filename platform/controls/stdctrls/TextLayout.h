@@ -96,24 +96,33 @@ private:
         std::vector<int> RowWidths;   // per row, as measured at its break
         std::vector<int> Marks;       // x after columns kMarkStep, 2 * kMarkStep, ...
     };
-    // A line that has a slot. ExtraBefore: the rows beyond one of every slot line before it.
+    // A line that wraps or has a slot: its rows beyond the first, its slot (-1: none; a short
+    // line's rows are found again when asked for) and the extra rows of the entries before it.
     struct TSlotLine {
         int Line = 0;
-        int Slot = 0;                 // index into FSlots
+        int Extra = 0;
+        int Slot = -1;                // index into FSlots
         mutable int ExtraBefore = 0;  // valid for the entries before FExtraValid
     };
 
-    int Width(int line) const;                  // measured when not yet known
-    const TSlot* Info(int line) const;          // measures the line; its slot, or none
     void Measure(int line) const;
-    int MeasureMarks(std::string_view s, TSlot*& slot, int line) const;
-    int MeasureWraps(std::string_view s, TSlot*& slot, int line) const;
-    size_t SlotIndex(int line) const;           // first slot line at or after `line`
+    void EnsureMeasured(int line) const;
+    int Width(int line) const;                  // measured when not yet known
+    int RowsOf(int line) const;
+    int MeasureMarks(std::string_view s, TSlot& slot) const;
+    int MeasureWraps(int line, std::string_view s) const;
+    // Wraps `s` into `breaks` and `widths`, keeping the rows before the one ahead of the row
+    // holding `validCols`; returns the widest row.
+    int WrapRows(std::string_view s, std::vector<int>& breaks, std::vector<int>& widths, int validCols) const;
+    size_t EntryIndex(int line) const;          // first entry at or after `line`
+    TSlotLine* EntryOf(int line) const;
+    TSlotLine& EntryFor(int line) const;        // made when missing
+    void Forget(int line) const;                // the entry and its slot go
+    void ReleaseSlot(TSlotLine& entry) const;
     TSlot* SlotOf(int line) const;
     TSlot& SlotFor(int line) const;             // made when missing
-    void FreeSlot(int line) const;
-    static int RowsOf(const TSlot* slot) { return 1 + (slot ? static_cast<int>(slot->Breaks.size()) : 0); }
-    int ExtraRowsBefore(size_t index) const;    // over slot lines [0, index)
+    void SetExtraRows(int line, int extra) const;
+    int ExtraRowsBefore(size_t index) const;    // over entries [0, index)
     void RowsChangedFrom(size_t index) const { FExtraValid = std::min(FExtraValid, index); }
     const std::vector<int>& BreaksOf(int line) const;
     const std::vector<int>* MarksOf(int line) const;
@@ -127,6 +136,9 @@ private:
     bool FLiteral = false;
     mutable TGapBuffer<uint16_t> FWidths;       // one per line
     mutable std::vector<TSlotLine> FSlotLines;  // by line
+    mutable int FScratchLine = -1;              // the short line whose rows are below
+    mutable std::vector<int> FScratchBreaks;
+    mutable std::vector<int> FScratchWidths;
     mutable size_t FExtraValid = 0;
     mutable std::deque<TSlot> FSlots;           // a deque: slots stay put while others are added
     mutable std::vector<int> FFreeSlots;
