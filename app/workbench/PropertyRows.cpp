@@ -58,10 +58,11 @@ TPropertyRows ElementRows(const TKivControl& element) {
     return rows;
 }
 
-TPropertyRows DocumentRows(const std::string& fileName, int elementCount) {
+TPropertyRows DocumentRows(const std::string& fileName, int elementCount, bool saved) {
     TPropertyRows rows;
-    rows.Rows = {TPropertyRow::File, TPropertyRow::Elements};
-    rows.Items = {Entry("File", 0, fileName), Entry("Elements", 0, IntToStr(elementCount))};
+    rows.Rows = {TPropertyRow::File, TPropertyRow::Elements, TPropertyRow::Saved};
+    rows.Items = {Entry("File", 0, fileName), Entry("Elements", 0, IntToStr(elementCount)),
+                  Entry("Saved", 0, saved ? "yes" : "no: Ctrl+S saves")};
     return rows;
 }
 

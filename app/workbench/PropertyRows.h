@@ -8,7 +8,7 @@
 #include "components/designer/kivcontrols.h"
 #include "components/valuelist/kivvalues.h"
 
-enum class TPropertyRow { Kind, X, Y, Width, Height, Index, Text, Enabled, Min, Max, File, Elements };
+enum class TPropertyRow { Kind, X, Y, Width, Height, Index, Text, Enabled, Min, Max, File, Elements, Saved };
 
 struct TPropertyRows {
     std::vector<TPropertyRow> Rows;   // what each entry of Items shows
@@ -18,8 +18,9 @@ struct TPropertyRows {
 // "Kind" (read only), "X:", "Y:", "B:", "H:", "Nr:" (read only), "Text:", "Enabled", and for a
 // spin edit "Min:" and "Max:".
 TPropertyRows ElementRows(const TKivControl& element);
-// With nothing selected: "File" and "Elements", both read only.
-TPropertyRows DocumentRows(const std::string& fileName, int elementCount);
+// With nothing selected: "File", "Elements" and "Saved" (whether the file holds the design as it
+// stands), all read only.
+TPropertyRows DocumentRows(const std::string& fileName, int elementCount, bool saved);
 
 // What the row shows of the element. A text longer than an entry holds shows its first 100
 // characters.

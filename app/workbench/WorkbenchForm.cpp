@@ -113,6 +113,7 @@ bool TWorkbenchForm::OpenFile(const std::string& path) {
     EnableDesign(true);
     SetCaption(kTitle);
     FHistory.Reset(FFile->Block());
+    FSavedBlock = FFile->Existed() ? FFile->Block() : std::vector<uint8_t>{};
     ShowCurrent(-1);
     ShowStatus(FFile->Existed() ? "Opened " + FileName() + ": " + IntToStr(Canvas1->Controls()->Count()) + " elements"
                                 : "New design: Ctrl+S creates " + FileName());
@@ -131,6 +132,9 @@ bool TWorkbenchForm::Save() {
         ShowStatus(e.what());
         return false;
     }
+    FSavedBlock = FHistory.Current();
+    if (!FSurface->Selected())
+        FillRows();
     ShowStatus("Saved " + FileName());
     return true;
 }
@@ -185,7 +189,8 @@ void TWorkbenchForm::SelectionChanged() {
 
 void TWorkbenchForm::FillRows() {
     const TKivControl* e = FSurface->Selected();
-    FRows = e ? ElementRows(*e) : DocumentRows(FileName(), Canvas1->Controls()->Count());
+    FRows = e ? ElementRows(*e)
+              : DocumentRows(FileName(), Canvas1->Controls()->Count(), FFile && FHistory.Current() == FSavedBlock);
     Properties1->Values()->Items = FRows.Items;
     // The editor shows the current row's new value; the row stays where it was when the new rows
     // have one there (moving from one element to the next keeps "X:" current).

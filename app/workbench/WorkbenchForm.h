@@ -63,6 +63,7 @@ private:
     std::optional<TDesignFile> FFile;
     bool FOpenFailed = false;
     TPropertyRows FRows;
+    std::vector<uint8_t> FSavedBlock;   // the block the file holds (as opened or last saved)
     std::unique_ptr<TKivEditor> FTestCanvas;
     bool FClosing = false;
 

@@ -176,6 +176,7 @@ TEST_F(WorkbenchTest, TheKeyboardNudgesResizesDeletesSelectsAndReorders) {
     ASSERT_EQ(Canvas->Controls()->Count(), 2);
     EXPECT_EQ(Element(1).FText, "b");
     EXPECT_EQ(Row("Elements"), "2");
+    EXPECT_EQ(Row("Saved"), "no: Ctrl+S saves");
 }
 
 TEST_F(WorkbenchTest, APaletteClickAddsItsKindAtTheFirstFreeGridSpotSelectedOnTopAndLast) {

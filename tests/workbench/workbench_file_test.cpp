@@ -72,6 +72,7 @@ TEST_F(WorkbenchTest, AFileSavedWithoutAChangeIsByteIdentical) {
     OpenText(text);
     EXPECT_EQ(Form->Block(), OddBlock());
     EXPECT_EQ(Canvas->Colors()->FEdit, clYellow) << "the design shows in the file's colours";
+    EXPECT_EQ(Row("Saved"), "yes");
     // Changes made and taken back, then a save.
     TestInput::Click(Canvas, 30, 30);
     TestInput::Drag(Canvas, 30, 30, 90, 90);
@@ -121,8 +122,11 @@ TEST_F(WorkbenchTest, AMissingFileStartsAnEmptyDesignSavedUnderItsName) {
     ASSERT_TRUE(Form->OpenFile(Path));
     EXPECT_EQ(Canvas->Controls()->Count(), 0);
     EXPECT_EQ(Status(), "New design: Ctrl+S creates " + Path);
+    EXPECT_EQ(Row("Saved"), "no: Ctrl+S saves") << "no file holds it yet";
     TestInput::Click(Form->Palette[3], 5, 5);
     TestInput::PressKey('S', ssCtrl);
+    TestInput::PressKey(VK_ESCAPE);
+    EXPECT_EQ(Row("Saved"), "yes");
     std::string out;
     EXPECT_EQ(KivFormCheck(Path, out), 0) << out;
     EXPECT_EQ(ReadBack(ReadFile(Path)), Form->Block());
