@@ -126,9 +126,10 @@ KIV_IMPLEMENT_CLASS(TControl, TComponent, [](TPropBuilder<TControl>& p) {
 KIV_IMPLEMENT_CLASS(TWinControl, TControl, [](TPropBuilder<TWinControl>& p) {
     OmitDefault(p.Boolean("TabStop", [](TWinControl& c) { return c.TabStop(); },
                           [](TWinControl& c, int64_t v) { c.SetTabStop(v != 0); }));
-    // -1 for none, as the classic tab order type.
+    // -1 for none. No upper bound below the integer's: the writer writes each control's place in
+    // its parent's tab order, and a parent may hold more than 32767 controls.
     InRange(p.Integer("TabOrder", [](TWinControl& c) { return c.TabOrder(); },
-                      [](TWinControl& c, int64_t v) { c.SetTabOrder(static_cast<int>(v)); }), -1, 32767)
+                      [](TWinControl& c, int64_t v) { c.SetTabOrder(static_cast<int>(v)); }), -1, INT32_MAX)
         .Stored = [](TPersistent* o) { return static_cast<TWinControl*>(o)->TabOrder() >= 0; };
     OmitDefault(p.Enum("BevelKind", {"bkNone", "bkTile", "bkSoft", "bkFlat"},
                        [](TWinControl& c) { return static_cast<int>(c.BevelKind()); },

@@ -198,8 +198,8 @@ TEST_F(RoundTrip, OutOfRangeValuesAreClampedOrRefusedPropertyByProperty) {
         {"TButton", "Font.Height = -2147483648", "Font.Height = -2147483648", nullptr},
         {"TButton", "Cursor = 32768", nullptr, "integer out of range for Cursor: expected -32768 to 32767"},
         {"TButton", "Cursor = -32768", "Cursor = -32768", nullptr},
-        {"TButton", "TabOrder = -2", nullptr, "integer out of range for TabOrder: expected -1 to 32767"},
-        {"TButton", "TabOrder = 32768", nullptr, "integer out of range for TabOrder: expected -1 to 32767"},
+        {"TButton", "TabOrder = -2", nullptr, "integer out of range for TabOrder: expected -1 to 2147483647"},
+        {"TButton", "TabOrder = 40000", "TabOrder = 0", nullptr},   // the last place: here the only one
         {"TButton", "Left = 2147483648", nullptr, "integer out of range for Left: expected -2147483648 to 2147483647"},
         {"TEdit", "MaxLength = -5", "", nullptr},              // no limit, as 0
         {"TListBox", "ItemIndex = 5", "", nullptr},            // no such item: none selected
