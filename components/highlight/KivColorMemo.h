@@ -14,10 +14,10 @@
 
 KIV_API_BEGIN
 
-// Repaint modes of TKivColorMemo::PaintHighlighted.
+/// Repaint modes of TKivColorMemo::PaintHighlighted.
 enum : int {
-    hpWhole = 0,   // every visible line
-    hpBand = 1,    // the caret's line and two lines on either side of it
+    hpWhole = 0,   ///< every visible line
+    hpBand = 1,    ///< the caret's line and two lines on either side of it
 };
 
 class TKivColorMemo : public TMemo {
@@ -27,22 +27,22 @@ public:
     ~TKivColorMemo() override;
 
     void WndProc(TMessage& msg) override;
-    // Paints the text highlighted over what the memo painted (modes above). Nothing happens while
-    // a paint is running or before the memo has a window.
+    /// Paints the text highlighted over what the memo painted (modes above). Nothing happens while
+    /// a paint is running or before the memo has a window.
     void PaintHighlighted(int mode);
-    // Rebuilds FDelimiters: FSymbols less the quote character and every character of the markers.
+    /// Rebuilds FDelimiters: FSymbols less the quote character and every character of the markers.
     void UpdateDelimiters();
 
-    // Keywords: searched from the first entry, ignoring case; duplicates are kept.
+    /// Keywords: searched from the first entry, ignoring case; duplicates are kept.
     TStringList* KeyWords() const { return FKeyWords.get(); }
-    void SetKeyWords(TStrings* value);           // copies the lines; nil is ignored
+    void SetKeyWords(TStrings* value);           ///< copies the lines; nil is ignored
     TFont* KommentarFont() const { return FKommentarFont.get(); }
     TFont* StandardFont() const { return FStandardFont.get(); }
     TFont* KeywordFont() const { return FKeywordFont.get(); }
     TFont* StringFont() const { return FStringFont.get(); }
     TFont* INtegerFont() const { return FINtegerFont.get(); }
     TFont* SymboFont() const { return FSymboFont.get(); }
-    // Each copies the given font's attributes; nothing is repainted.
+    /// Each copies the given font's attributes; nothing is repainted.
     void SetKommentarFont(TFont* value) { FKommentarFont->Assign(value); }
     void SetStandardFont(TFont* value) { FStandardFont->Assign(value); }
     void SetKeywordFont(TFont* value) { FKeywordFont->Assign(value); }
@@ -50,16 +50,16 @@ public:
     void SetINtegerFont(TFont* value) { FINtegerFont->Assign(value); }
     void SetSymboFont(TFont* value) { FSymboFont->Assign(value); }
     bool Highlighing() const { return FHighlighing; }
-    void SetHighlighing(bool value);             // repaints at once
+    void SetHighlighing(bool value);             ///< repaints at once
 
     const TCharSet& Symbols() const { return FSymbols; }
     const TCharSet& Delimiters() const { return FDelimiters; }
     bool Painting() const { return FPainting; }
-    // The scanner's view of the character sets, markers and keyword list.
+    /// The scanner's view of the character sets, markers and keyword list.
     THighlightSyntax Syntax() const;
-    // The scan state at the start of `line` with every line above it not drawn, as the literal
-    // walk StateBeforeLine gives it; the block flags after the lines are kept from paint to paint
-    // and dropped from the first line a change of the text touches.
+    /// The scan state at the start of `line` with every line above it not drawn, as the literal
+    /// walk StateBeforeLine gives it; the block flags after the lines are kept from paint to paint
+    /// and dropped from the first line a change of the text touches.
     TScanState StateBeforeLine(const THighlightSyntax& syntax, int line) const;
 
 protected:
@@ -85,12 +85,12 @@ private:
     std::unique_ptr<TFont> FStringFont;
     std::unique_ptr<TFont> FINtegerFont;
     std::unique_ptr<TFont> FSymboFont;
-    // The block flag after each line, valid for lines [0, FBlockValid); a bit a line.
+    /// The block flag after each line, valid for lines [0, FBlockValid); a bit a line.
     mutable std::vector<bool> FBlockAfter;
     mutable int FBlockValid = 0;
 };
 
-// The memo's default symbol set: the highlighting control's without code 180.
+/// The memo's default symbol set: the highlighting control's without code 180.
 TCharSet DefaultKivMemoSymbols();
 
 KIV_API_END

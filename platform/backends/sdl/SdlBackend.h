@@ -9,8 +9,8 @@
 
 KIV_API_BEGIN
 
-// Creates and installs the SDL backend; returns nullptr (with a message on stderr) when no
-// display can be opened.
+/// Creates and installs the SDL backend; returns nullptr (with a message on stderr) when no
+/// display can be opened.
 std::unique_ptr<IBackend> CreateSdlBackend();
 
 KIV_API_END
