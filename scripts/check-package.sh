@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the new user: installs a build folder into a prefix; compiles every public header after
 # the X11 and SDL headers; builds every example against the installed package with strict warnings
-# (CMake and pkg-config) and runs each headless; then builds kiv's source as a subproject without
+# (CMake and pkg-config) and runs each headless; checks the pages under docs/ and builds the API
+# reference (scripts/docs.sh); then builds kiv's source as a subproject without
 # SDL (SDL2 and X11 out of reach), installs that SDL-less kiv and builds the headless example
 # against it. Usage: check-package.sh BUILD_DIR
 set -euo pipefail
@@ -88,6 +89,9 @@ LD_LIBRARY_PATH=$prefix/lib "$work/hello-pc" --headless --png "$work/hello-pc.pn
 picture "$work/hello-pc.png"
 unset PKG_CONFIG_PATH
 echo "check-package: every example builds against the installed package and draws its picture"
+
+echo "== the documentation"
+scripts/docs.sh --examples "$ex"
 
 echo "== kiv as a subproject, without SDL"
 # SDL2 and X11 out of reach: the build must neither look for them nor include their headers.

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libx11-dev libxdamage-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip imagemagick x11-utils x11-xkb-utils
+  doxygen
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both build types and runs every test: unit and headless tests
 # in both builds, the fuzz targets for a while, the end-to-end tests on the real demo under Xvfb;
-# then builds Release as users do, installs it and builds the example against the package.
+# then builds the shared Release package as users install it and plays the new user against it
+# (headers, examples, docs and API reference, kiv as a subproject: scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
