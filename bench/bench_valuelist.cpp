@@ -139,6 +139,15 @@ void BM_ValueListClick(benchmark::State& state) {
     Compare(state, click, wait);
 }
 
+// Down and Up with the current row halfway down each list (row 50 against row 500,000).
+void BM_ValueListDownKeyHalfway(benchmark::State& state) {
+    for (TKivValueList* list : {Pair().Small, Pair().Large})
+        list->EnterRow(static_cast<int32_t>(list->Values()->Items.size() / 2), false);
+    Compare(
+        state, [](TKivValueList*, bool odd) { TestInput::PressKey(odd ? VK_DOWN : VK_UP); },
+        [](TKivValueList* list) { list->Edit()->SetFocus(); });
+}
+
 // A double-click on the name of the group in row 0, folding and unfolding it: its three children
 // go and come back. Not one of the paths that must cost the same at any size: the rows are placed
 // again, a pass over two bytes an entry.
@@ -156,4 +165,5 @@ BENCHMARK(BM_ValueListResize)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListDownKey)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListScrollStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListClick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValueListDownKeyHalfway)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueListFold)->UseManualTime()->Unit(benchmark::kMicrosecond);
