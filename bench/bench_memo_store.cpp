@@ -126,9 +126,9 @@ BENCHMARK(BM_MemoStore)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A form description with one memo holding the first `lines` corpus lines.
-std::string DescriptionWithLines(size_t lines) {
-    std::string text = "object Form1: TForm\n  object Memo1: TKivColorMemo\n    Lines.Strings = (";
+// A form description with one memo of the class holding the first `lines` corpus lines.
+std::string DescriptionWithLines(size_t lines, const char* memoClass) {
+    std::string text = std::string("object Form1: TForm\n  object Memo1: ") + memoClass + "\n    Lines.Strings = (";
     for (const std::string& line : CorpusLines(lines)) {
         text += "\n      '";
         for (char c : line) {
@@ -150,7 +150,7 @@ void BM_ReadMemoDescription(benchmark::State& state) {
     RegisterStdCtrlClasses();
     RegisterHighlightClasses();
     const size_t lines = static_cast<size_t>(state.range(0));
-    const std::string description = DescriptionWithLines(lines);
+    const std::string description = DescriptionWithLines(lines, state.range(1) ? "TKivColorMemo" : "TMemo");
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = TClock::now();
@@ -160,16 +160,11 @@ void BM_ReadMemoDescription(benchmark::State& state) {
         seconds += t;
     }
     state.counters["us_per_line"] = seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(lines);
-    state.SetComplexityN(static_cast<int64_t>(lines));
 }
 BENCHMARK(BM_ReadMemoDescription)
-    ->Arg(10'000)
-    ->Arg(50'000)
-    ->Arg(100'000)
-    ->Arg(400'000)
-    ->ArgName("lines")
+    ->ArgsProduct({{10'000, 50'000, 100'000, 400'000}, {0, 1}})
+    ->ArgNames({"lines", "highlight"})
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
