@@ -93,6 +93,18 @@ echo "check-package: every example builds against the installed package and draw
 echo "== the documentation"
 scripts/docs.sh --examples "$ex"
 
+echo "== the oldest CMake stated"
+# Only CMake 3.25 is at hand: configure the library with the policies of the oldest version it
+# states (the range's upper end dropped), developer warnings as errors.
+minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)\.\.\..*/\1/p' CMakeLists.txt)
+[ -n "$minimum" ] || fail "the top-level CMakeLists.txt states no minimum version range"
+mkdir -p "$work/oldest"
+cp -r cmake platform components LICENSE CHANGELOG.md "$work/oldest/"
+sed "s/^cmake_minimum_required(VERSION .*)/cmake_minimum_required(VERSION $minimum)/" CMakeLists.txt >"$work/oldest/CMakeLists.txt"
+cmake -S "$work/oldest" -B "$work/oldest/build" -G Ninja -Werror=dev -Werror=deprecated -DBUILD_TESTING=OFF \
+  -DKIV_PROGRAMS=OFF >"$work/oldest.out" 2>&1 || { cat "$work/oldest.out" >&2; fail "kiv does not configure with the policies of CMake $minimum"; }
+echo "check-package: kiv configures with the policies of CMake $minimum, its stated minimum"
+
 echo "== kiv as a subproject, without SDL"
 # SDL2 and X11 out of reach: the build must neither look for them nor include their headers.
 no_sdl=(-DKIV_SDL=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
