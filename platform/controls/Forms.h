@@ -21,6 +21,8 @@ enum class TPosition { poDesigned, poDefault, poScreenCenter, poDefaultPosOnly, 
 // (Show, or the application's Run for the main form); showing it activates it and gives the
 // focus to its ActiveControl (the first tab stop when none is set). Tab and Shift+Tab move the
 // focus through the tab stops unless the focused control's WM_GETDLGCODE includes DLGC_WANTTAB.
+// The user may size a form whose BorderStyle is bsSizeable (the default) or bsSizeToolWin: the new
+// size reaches the controls with an Align, and the whole client area is painted in Color.
 
 class TForm : public TWinControl {
     KIV_DECLARE_CLASS(TForm)
