@@ -106,6 +106,28 @@ TEST_F(SdlBackendTest, AWindowAppearsWithItsFirstPicture) {
     EXPECT_TRUE(Shown(win));
 }
 
+// The caret shows inverted in the window's picture only; the form's own pixels stay as drawn.
+TEST_F(SdlBackendTest, TheCaretIsInvertedInTheWindowOnly) {
+    HWND form = Form("caret", Bounds(10, 10, 200, 100));
+    ShowWindow(form, SW_SHOW);
+    DispatchPendingMessages();
+    SDL_Window* win = Native("caret");
+    ASSERT_NE(win, nullptr);
+    CreateCaret(form, nullptr, 2, 10);
+    SetCaretPos(20, 30);
+    ShowCaret(form);
+    DispatchPendingMessages();
+    // The real clock runs: on a machine slow enough for the caret to have blinked off, it is off.
+    const bool shown = !GetCaretSurfaceRects(form).empty();
+    EXPECT_EQ(NativePixel(win, 20, 30), shown ? RGB(0, 255, 255) : Red);
+    EXPECT_EQ(NativePixel(win, 22, 30), Red);
+    EXPECT_EQ(GetWindowSurface(form)->PixelColor(20, 30), Red);
+    HideCaret(form);
+    DispatchPendingMessages();
+    EXPECT_EQ(NativePixel(win, 20, 30), Red);
+    DestroyCaret();
+}
+
 TEST_F(SdlBackendTest, TheDesktopsSizeReachesTheFormAndItsNewAreaIsPainted) {
     HWND form = Form("sized", Bounds(10, 10, 200, 100));
     ShowWindow(form, SW_SHOW);
