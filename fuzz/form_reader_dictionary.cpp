@@ -31,7 +31,8 @@ std::string Entry(const std::string& word) {
     return out + "\"";
 }
 
-// The property paths under an object (nested objects' ones dotted) and the names of their values.
+// The property paths under an object (nested objects' ones dotted), the names of their values and
+// each property set to each of its named values.
 void AddProps(TPersistent* obj, const std::string& prefix, std::set<std::string>& words, int depth = 0) {
     for (const TPropInfo* p : obj->ClassInfo().AllProps()) {
         const std::string path = prefix + p->Name;
@@ -42,10 +43,20 @@ void AddProps(TPersistent* obj, const std::string& prefix, std::set<std::string>
             continue;
         }
         words.insert(p->Kind == TPropKind::Strings ? path + ".Strings = (" : path + " = ");
-        for (const std::string& name : p->Names)
+        // Whole settings too, so that one insertion sets a property to another of its values.
+        const auto setting = [&](const std::string& value) { words.insert(path + " = " + value + "\n"); };
+        if (p->Kind == TPropKind::Boolean) {
+            setting("True");
+            setting("False");
+        }
+        for (const std::string& name : p->Names) {
             words.insert(name);
-        for (const auto& ident : p->Idents)
+            setting(p->Kind == TPropKind::Set ? "[" + name + "]" : name);
+        }
+        for (const auto& ident : p->Idents) {
             words.insert(ident.first);
+            setting(ident.first);
+        }
     }
 }
 
