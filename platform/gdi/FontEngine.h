@@ -63,5 +63,5 @@ private:
 
 // The instance for a logical font; instances live until the program ends and are shared.
 TFontInstance* FindFontInstance(const TLogFont& lf);
-// The instance of a font object, found on first use for stock fonts.
+// The instance of a font object, found when the font is first measured or drawn with.
 TFontInstance* FontInstanceOf(TFontObject* font);

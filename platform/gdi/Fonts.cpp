@@ -373,7 +373,7 @@ TFontInstance* FindFontInstance(const TLogFont& lf) {
 
 TFontInstance* FontInstanceOf(TFontObject* font) {
     if (!font || gEngine.Gone) return nullptr;
-    if (!font->Instance) font->Instance = FindFontInstance(font->LogFont); // stock fonts resolve late
+    if (!font->Instance) font->Instance = FindFontInstance(font->LogFont);
     return font->Instance;
 }
 

@@ -37,7 +37,7 @@ struct TFontObject : TGdiObject {
     TFontObject(const TLogFont& lf, TFontInstance* instance)
         : TGdiObject(TKind::Font), LogFont(lf), Instance(instance) {}
     TLogFont LogFont;
-    TFontInstance* Instance; // owned by the font engine, shared by equal fonts
+    TFontInstance* Instance; // found on first use; owned by the font engine, shared by equal fonts
 };
 
 struct TBitmapObject : TGdiObject {

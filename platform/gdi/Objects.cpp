@@ -182,7 +182,10 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 
 HBRUSH CreateSolidBrush(COLORREF color) { return Register(new TBrushObject(BS_SOLID, color)); }
 
-HFONT CreateFontIndirect(const TLogFont& lf) { return Register(new TFontObject(lf, FindFontInstance(lf))); }
+// The face is found when the font is first measured or drawn with (FontInstanceOf): a font made
+// and changed again before any use, as a form description sets a font property by property,
+// costs no font lookup.
+HFONT CreateFontIndirect(const TLogFont& lf) { return Register(new TFontObject(lf, nullptr)); }
 
 namespace {
 // Larger bitmaps are refused rather than risk an allocation the machine cannot give.
