@@ -127,20 +127,15 @@ TAction ActionOf(int64_t kind) {
     }
 }
 
-// Times the action on both memos of `pair`, the caret of memo k at caret(k) as column and line;
-// the iteration's time is the second memo's. Counters: both memos' milliseconds per action and
-// their ratio.
-void RunPair(benchmark::State& state, TPair& pair, const TAction& action, const std::function<TPoint(int)>& caret,
-             const char* name0, const char* name1) {
+// Times the action on both memos of `pair`, the caret of memo k placed by place(k, memo); the
+// iteration's time is the second memo's. Counters: both memos' milliseconds per action and their
+// ratio.
+void RunPair(benchmark::State& state, TPair& pair, const TAction& action,
+             const std::function<void(int, TMemo*)>& place, const char* name0, const char* name1) {
     double seconds[2] = {};
     for (auto _ : state) {
         int k = 0;
-        state.SetIterationTime(pair.Run(
-            [&](TMemo* m) {
-                const TPoint p = caret(k++);
-                PlaceCaret(m, p.X, p.Y);
-            },
-            action.Do, action.Undo, seconds));
+        state.SetIterationTime(pair.Run([&](TMemo* m) { place(k++, m); }, action.Do, action.Undo, seconds));
     }
     const double n = static_cast<double>(state.iterations());
     state.counters[std::string(name0) + "_ms"] = seconds[0] / n * 1000;
@@ -154,7 +149,8 @@ void BM_ColorMemoAgainstPlainMemo(benchmark::State& state) {
     static const std::string text = CorpusText(10'000);
     static TPair* pair = new TPair(false, text, true, text);
     const TAction action = ActionOf(state.range(0));
-    RunPair(state, *pair, action, [&action](int) { return Point(action.Col, 5'000); }, "plain", "highlighted");
+    RunPair(state, *pair, action, [&action](int, TMemo* m) { PlaceCaret(m, action.Col, 5'000); }, "plain",
+            "highlighted");
 }
 BENCHMARK(BM_ColorMemoAgainstPlainMemo)
     ->ArgName("action")
@@ -191,17 +187,33 @@ std::string CorpusBytes(size_t bytes, size_t lines) {
 }
 
 // A letter typed in the middle of a document of 20 lines of 200 KB against one typed in the
-// middle of a document of short corpus lines of the same size, both highlighted. Goal: a ratio
-// of at most 1.3.
+// middle of a document of short corpus lines of the same size, both highlighted, the caret
+// inside the view (at_edge 1: at its right edge, where the letter scrolls the view). Goal: a
+// ratio of at most 1.3.
 void BM_ColorMemoLongLinesAgainstShort(benchmark::State& state) {
     static const std::string shortLines = CorpusBytes(4'000'000, 0);
     static const std::string longLines = CorpusBytes(4'000'000, 20);
     static TPair* pair = new TPair(true, shortLines, true, longLines);
     const int middle = pair->Memo[0]->Lines()->Count() / 2;
-    // A short line's third column; the middle of the middle line of the long-line document.
-    RunPair(state, *pair, ActionOf(0), [middle](int k) { return k == 0 ? Point(3, middle) : Point(100'000, 10); },
-            "short", "long");
+    const bool atEdge = state.range(0) != 0;
+    RunPair(
+        state, *pair, ActionOf(0),
+        [middle, atEdge](int k, TMemo* m) {
+            if (k == 0) {
+                PlaceCaret(m, 3, middle);
+                return;
+            }
+            // Brought into view at the right edge, then (unless at_edge) 60 columns back.
+            PlaceCaret(m, 100'060, 10);
+            if (!atEdge) m->SetCaretPos(Point(100'000, 10));
+        },
+        "short", "long");
 }
-BENCHMARK(BM_ColorMemoLongLinesAgainstShort)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorMemoLongLinesAgainstShort)
+    ->ArgName("at_edge")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

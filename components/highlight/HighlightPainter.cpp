@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
+
+#include "platform/base/SysColors.h"
 
 void SelectRunFont(HDC dc, TFont* font, int identity, int& current) {
     if (identity == current) return;
@@ -69,7 +73,131 @@ HBITMAP THighlightBuffer::Get(HDC dc, int width, int height) {
     return FBitmap;
 }
 
+HBITMAP THighlightPicture::Get(HDC dc, int width, int height) {
+    if (FBuffer.Width() != width || FBuffer.Height() != height) Clear();
+    return FBuffer.Get(dc, width, height);
+}
+
+void THighlightPicture::Follow(const std::string& key) {
+    if (key == FKey) return;
+    FKey = key;
+    Clear();
+}
+
+void THighlightPicture::LinesReplaced(int first, int removed, int inserted) {
+    std::erase_if(FParts, [&](const TPart& part) { return part.Line >= first && part.Line < first + removed; });
+    for (TPart& part : FParts)
+        if (part.Line >= first + removed) part.Line += inserted - removed;
+}
+
+const THighlightPicture::TPart* THighlightPicture::Find(int line) const {
+    for (const TPart& part : FParts)
+        if (part.Line == line) return &part;
+    return nullptr;
+}
+
+bool THighlightPicture::HasBackground(int64_t top, int64_t bottom) const {
+    for (const TPart& part : FParts)
+        if (part.Line < 0 && part.Top == top && part.Bottom == bottom) return true;
+    return false;
+}
+
+void THighlightPicture::Drawn(int64_t top, int64_t bottom) {
+    std::erase_if(FParts, [&](const TPart& kept) { return kept.Top < bottom && top < kept.Bottom; });
+}
+
 namespace {
+
+// How far a font's glyphs, and the background behind them, reach above the top and below the
+// bottom of a row `lineHeight` high when drawn at its top. Drawn once per face, height, style and
+// row height on a bitmap with room for several rows either side, and read back.
+struct TInkReach {
+    int Up = 0;
+    int Down = 0;
+};
+TInkReach InkReachOf(HDC dc, TFont* font, int lineHeight) {
+    struct TKey {
+        AnsiString Name;
+        int Height;
+        TFontStyles Style;
+        int LineHeight;
+        bool operator<(const TKey& o) const {
+            return std::tie(Name, Height, Style, LineHeight) < std::tie(o.Name, o.Height, o.Style, o.LineHeight);
+        }
+    };
+    static std::map<TKey, TInkReach> known;
+    const TKey key{font->Name(), font->Height(), font->Style(), lineHeight};
+    auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    std::string text;
+    for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+    const HDC probe = CreateCompatibleDC(dc);
+    const HGDIOBJ oldFont = SelectObject(probe, font->Handle());
+    TSize size;
+    GetTextSize(probe, text, size);
+    TTextMetric metrics{};
+    GetTextMetrics(probe, &metrics);
+    const int h = std::max(lineHeight, 1);
+    const int room = 2 * std::max(h, static_cast<int>(metrics.tmHeight)) + 16;
+    const int margin = room;
+    const int width = size.cx + 2 * margin;
+    const int height = 2 * room + h;
+    const HBITMAP bitmap = CreateCompatibleBitmap(probe, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(probe, bitmap);
+    const HBRUSH white = CreateSolidBrush(0xFFFFFF);
+    FillRect(probe, Rect(0, 0, width, height), white);
+    SetBkMode(probe, OPAQUE);
+    SetBkColor(probe, 0);
+    SetTextColor(probe, 0);
+    TextOut(probe, margin, room, text.data(), static_cast<int>(text.size()));
+    TInkReach reach;
+    for (int y = 0; y < height; ++y) {
+        if (y == room) y = room + h;
+        for (int x = 0; x < width; ++x)
+            if (GetPixel(probe, x, y) != 0xFFFFFF) {
+                if (y < room)
+                    reach.Up = std::max(reach.Up, room - y);
+                else
+                    reach.Down = std::max(reach.Down, y - (room + h) + 1);
+            }
+    }
+    // Whatever may lie beyond the bitmap is taken as reaching everywhere.
+    if (reach.Up >= room || reach.Down >= room) reach = {INT32_MAX / 4, INT32_MAX / 4};
+    SelectObject(probe, oldBitmap);
+    SelectObject(probe, oldFont);
+    DeleteObject(white);
+    DeleteObject(bitmap);
+    DeleteDC(probe);
+    known.emplace(key, reach);
+    return reach;
+}
+
+// Everything but the lines a kept picture's pixels depend on.
+std::string PictureKeyOf(const THighlightPainting& p) {
+    std::string key;
+    auto add = [&key](int64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (TFont* font : p.Fonts) {
+        key += font->Name();
+        key += '\0';
+        add(font->Height());
+        add(font->Style());
+        add(ColorToRGB(font->Color()));
+    }
+    add(ColorToRGB(p.Background));
+    add(ColorToRGB(p.SelectionBackground));
+    for (int64_t v : {static_cast<int64_t>(p.LineHeight), static_cast<int64_t>(p.Left), static_cast<int64_t>(p.Width),
+                      static_cast<int64_t>(p.Height), static_cast<int64_t>(p.ClientWidth),
+                      static_cast<int64_t>(p.ClientHeight), static_cast<int64_t>(p.Rows ? p.Rows->TabWidth : -1)})
+        add(v);
+    if (p.TextClip) {
+        add(p.TextClip->Left);
+        add(p.TextClip->Top);
+        add(p.TextClip->Right);
+        add(p.TextClip->Bottom);
+    }
+    key += p.PictureKey;
+    return key;
+}
 
 // Each font's advances, measured once per face, height and style, which decide them.
 const TFontAdvances& AdvancesOf(HDC dc, TFont* font) {
@@ -120,101 +248,72 @@ struct TPaintResources {
 
 }  // namespace
 
-void PaintHighlightedLines(const THighlightPainting& p) {
-    TPaintResources res;
-    res.Wnd = p.Wnd;
-    res.WindowDC = GetDC(p.Wnd);
-    res.MemoryDC = CreateCompatibleDC(res.WindowDC);
-    res.KeepBitmap = p.Buffer != nullptr;
-    res.Bitmap = p.Buffer ? p.Buffer->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
-                          : CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
-    res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
-    res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
-    const HDC dc = res.MemoryDC;
+namespace {
 
-    SetBkColor(dc, p.SelectionBackground);
-    SetBkMode(dc, TRANSPARENT);
-    res.Brush = CreateSolidBrush(p.Background);
-    res.OldBrush = SelectObject(dc, res.Brush);
-    const int fillTop = p.Band ? p.Band->first : 0;
-    const int fillBottom = p.Band ? p.Band->second : p.Height;
-    FillRect(dc, Rect(0, fillTop, p.Width, fillBottom), res.Brush);
-    if (p.TextClip) IntersectClipRect(dc, p.TextClip->Left, p.TextClip->Top, p.TextClip->Right, p.TextClip->Bottom);
-    if (p.Band) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
-
-    const TFontAdvances* advances[6];
-    for (int k = 0; k < 6; ++k) advances[k] = &AdvancesOf(dc, p.Fonts[k]);
-    // Skipped runs still move the next run on by their widths.
-    const int64_t reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
-    const int64_t rightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + reach : INT64_MAX;
-    const int64_t leftEdge = p.SkipHiddenRuns ? -reach : INT64_MIN;
-
-    // When every style has one advance for every byte, a byte's offset gives its run's place, so
-    // the runs wholly left of the picture need not even be emitted.
-    int cell = 0;
-    if (p.SkipHiddenRuns) {
-        cell = advances[0]->Uniform ? advances[0]->Width[0] : 0;
-        for (const TFontAdvances* a : advances)
-            if (!a->Uniform || a->Width[0] != cell) cell = 0;
+// One paint's pass over its lines: scanning a line into runs and drawing them, on rows wrapped where
+// the control wraps them, with tabs to the tab stops.
+class TLinePass {
+public:
+    TLinePass(const THighlightPainting& p, HDC dc) : P(p), Dc(dc) {
+        for (int k = 0; k < 6; ++k) Advances[k] = &AdvancesOf(dc, p.Fonts[k]);
+        // Skipped runs still move the next run on by their widths.
+        const int64_t reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
+        RightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + reach : INT64_MAX;
+        LeftEdge = p.SkipHiddenRuns ? -reach : INT64_MIN;
+        // When every style has one advance for every byte, a byte's offset gives its run's place,
+        // so the runs wholly left of the picture need not even be emitted.
+        if (p.SkipHiddenRuns) {
+            Cell = Advances[0]->Uniform ? Advances[0]->Width[0] : 0;
+            for (const TFontAdvances* a : Advances)
+                if (!a->Uniform || a->Width[0] != Cell) Cell = 0;
+        }
+        TabWidth = p.Rows ? p.Rows->TabWidth : 0;
+        // The control's own columns place the runs when every run font has its advances.
+        LayoutPlaced = p.SkipHiddenRuns && p.Rows && p.Rows->Advances && p.Rows->ColumnAtOrBefore &&
+                       p.Rows->ColumnAtOrAfter && p.Rows->XOfColumn;
+        for (const TFontAdvances* a : Advances)
+            LayoutPlaced = LayoutPlaced && std::equal(a->Width, a->Width + 256, p.Rows->Advances->begin());
     }
 
-    int fontIdentity = -1;
-    TScanState state = p.Start;
-    bool opaque = false;
-    std::vector<THighlightRun> runs;
-    std::vector<int> breaks;
-    const int64_t height = p.Height;
-    const int64_t h = p.LineHeight;
-    const int tabWidth = p.Rows ? p.Rows->TabWidth : 0;
-    // Whether a row at client y shows anything: inside the picture and the band.
-    auto rowShows = [&](int64_t rowY) {
-        if (!p.Rows) return true;
-        if (rowY + h <= 0 || rowY > height) return false;
-        return !p.Band || (rowY + h > p.Band->first && rowY < p.Band->second);
-    };
-    auto selectBackground = [&](bool selected) {
-        if (selected == opaque) return;
-        opaque = selected;
-        SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
-    };
-    int64_t y = p.FirstLineTop + static_cast<int64_t>(p.FirstLine) * h;
-    for (int i = p.FirstLine; i < p.Lines.Count; ++i) {
-        if (y > height || (p.Band && y >= p.Band->second)) break;
-        const std::string_view line = p.Lines.At(i);
-        breaks.clear();
-        if (p.Rows && p.Rows->Breaks) p.Rows->Breaks(i, breaks);
-        const int64_t lineTop = y;
-        y += static_cast<int64_t>(breaks.size() + 1) * h;
+    // The rows drawn on: client rows [first, second); everything when not given.
+    std::optional<std::pair<int64_t, int64_t>> Shown;
+    int FontIdentity = -1;
+    bool Opaque = false;
+
+    // Scans line `i` entered with `state` into `runs` (the runs wholly outside the picture may be
+    // left out, and all of them when `hidden`); leaves the state after it. Returns the first byte
+    // whose run was emitted, for Draw.
+    int Scan(int i, std::string_view line, const std::vector<int>& breaks, bool hidden, TScanState& state,
+             std::vector<THighlightRun>& runs) const {
         runs.clear();
-        // Runs ending at a byte left of this one end left of the picture; no pen position on the
-        // line leaves the 32-bit range there. A byte's offset gives its place only on one row
-        // without tabs.
-        const bool cellPlaced = cell > 0 && breaks.empty() &&
-                                std::abs(static_cast<int64_t>(p.Left)) + static_cast<int64_t>(line.size()) * cell <
-                                    INT32_MAX &&
-                                (tabWidth == 0 || line.find('\t') == std::string_view::npos);
-        int emitFrom = 0;
-        if (cellPlaced && leftEdge > p.Left) emitFrom = static_cast<int>((leftEdge - p.Left) / cell);
-        // Above the band: its state carries on, nothing is drawn.
-        const bool aboveBand = p.Band && y <= p.Band->first;
-        if (p.Checkpoints && cellPlaced) {
+        const int emitFrom = EmitFrom(i, line, breaks);
+        if (P.Checkpoints && Placed(line, breaks)) {
             // Runs beginning at or after this byte lie right of the picture.
-            const int64_t right = rightEdge - p.Left;
-            const int emitTo = aboveBand || right <= 0
-                                   ? 0
-                                   : static_cast<int>(std::min<int64_t>((right + cell - 1) / cell, INT32_MAX));
-            p.Checkpoints->Scan(*p.Syntax, i, line, state, p.SelStart, p.SelEnd, runs, emitFrom, emitTo);
+            const int64_t right = RightEdge - P.Left;
+            int emitTo = 0;
+            if (!hidden && right > 0)
+                emitTo = byLayout(breaks) ? P.Rows->ColumnAtOrAfter(i, right)
+                                          : static_cast<int>(std::min<int64_t>((right + Cell - 1) / Cell, INT32_MAX));
+            P.Checkpoints->Scan(*P.Syntax, i, line, state, P.SelStart, P.SelEnd, runs, emitFrom, emitTo);
         } else {
-            ScanLine(*p.Syntax, line, state, p.SelStart, p.SelEnd, runs, emitFrom);
+            ScanLine(*P.Syntax, line, state, P.SelStart, P.SelEnd, runs, emitFrom);
         }
-        if (aboveBand) continue;
-        int64_t x = p.Left;
-        if (emitFrom > 0 && !runs.empty()) x = p.Left + static_cast<int64_t>(runs.front().Start) * cell;
-        // The row being drawn: its top, the column the next row starts at and its left edge's pen.
+        return emitFrom;
+    }
+
+    // Draws the runs of line `i` whose first row lies at client y `top`.
+    void Draw(int i, std::string_view line, const std::vector<int>& breaks, int64_t top, int emitFrom,
+              const std::vector<THighlightRun>& runs) {
+        const int64_t h = P.LineHeight;
+        int64_t x = P.Left;
+        if (emitFrom > 0 && !runs.empty())
+            x = P.Left + (byLayout(breaks) ? P.Rows->XOfColumn(i, runs.front().Start)
+                                           : static_cast<int64_t>(runs.front().Start) * Cell);
+        // The row being drawn: its top and the column the next row starts at.
         size_t row = 0;
-        int64_t rowY = lineTop;
+        int64_t rowY = top;
         int rowEnd = breaks.empty() ? INT_MAX : breaks[0];
-        bool shows = rowShows(rowY);
+        bool shows = RowShows(rowY);
         for (const THighlightRun& run : runs) {
             // A run crossing a row break is drawn in pieces, one on each row.
             int pos = run.Start;
@@ -224,48 +323,29 @@ void PaintHighlightedLines(const THighlightPainting& p) {
                     ++row;
                     rowY += h;
                     rowEnd = row < breaks.size() ? breaks[row] : INT_MAX;
-                    x = p.Left;
-                    shows = rowShows(rowY);
+                    x = P.Left;
+                    shows = RowShows(rowY);
                 }
                 const int pieceEnd = std::min(end, rowEnd);
                 const std::string_view piece = line.substr(static_cast<size_t>(pos), static_cast<size_t>(pieceEnd - pos));
                 pos = pieceEnd;
-                if (!shows || x >= rightEdge) continue;
-                const TFontAdvances& adv = *advances[run.Style];
-                if (tabWidth == 0) {
-                    const int width = adv.TextWidth(piece);
-                    if (x + width > leftEdge) {
-                        selectBackground(run.Selected);
-                        SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
-                        TextOut(dc, static_cast<int>(x), static_cast<int>(rowY), piece.data(),
-                                static_cast<int>(piece.size()));
-                    }
-                    // The pen position wraps as the 32-bit pixel arithmetic of the drawing always has.
-                    x = static_cast<int32_t>(x + width);
+                if (!shows || x >= RightEdge) continue;
+                if (TabWidth == 0) {
+                    x = Text(piece, run, x, rowY);
                     continue;
                 }
                 // Tabs are blank cells to the next stop, counted from the row's left edge.
                 size_t from = 0;
                 while (from < piece.size()) {
                     const size_t tab = std::min(piece.find('\t', from), piece.size());
-                    if (tab > from) {
-                        const std::string_view text = piece.substr(from, tab - from);
-                        const int width = adv.TextWidth(text);
-                        if (x + width > leftEdge) {
-                            selectBackground(run.Selected);
-                            SelectRunFont(dc, p.Fonts[run.Style], run.Style, fontIdentity);
-                            TextOut(dc, static_cast<int>(x), static_cast<int>(rowY), text.data(),
-                                    static_cast<int>(text.size()));
-                        }
-                        x = static_cast<int32_t>(x + width);
-                    }
+                    if (tab > from) x = Text(piece.substr(from, tab - from), run, x, rowY);
                     if (tab == piece.size()) break;
-                    const int64_t offset = ((x - p.Left) % tabWidth + tabWidth) % tabWidth;
-                    const int64_t width = tabWidth - offset;
-                    if (run.Selected && x + width > leftEdge) {
+                    const int64_t offset = ((x - P.Left) % TabWidth + TabWidth) % TabWidth;
+                    const int64_t width = TabWidth - offset;
+                    if (run.Selected && x + width > LeftEdge) {
                         const TRect cellRect = Rect(static_cast<int>(x), static_cast<int>(rowY),
                                                     static_cast<int>(x + width), static_cast<int>(rowY + h));
-                        ExtTextOut(dc, cellRect.Left, cellRect.Top, ETO_OPAQUE, &cellRect, nullptr, 0, nullptr);
+                        ExtTextOut(Dc, cellRect.Left, cellRect.Top, ETO_OPAQUE, &cellRect, nullptr, 0, nullptr);
                     }
                     x = static_cast<int32_t>(x + width);
                     from = tab + 1;
@@ -273,9 +353,301 @@ void PaintHighlightedLines(const THighlightPainting& p) {
             } while (pos < end);
         }
     }
-    if (p.Band)
+
+private:
+    // Whether a row at client y shows anything: inside the picture and the rows drawn on.
+    bool RowShows(int64_t rowY) const {
+        if (!P.Rows) return true;
+        const int64_t h = P.LineHeight;
+        if (rowY + h <= 0 || rowY > P.Height) return false;
+        return !Shown || (rowY + h > Shown->first && rowY < Shown->second);
+    }
+    // A line on one row placed by the control's columns.
+    bool byLayout(const std::vector<int>& breaks) const { return LayoutPlaced && breaks.empty(); }
+    // Runs ending at a byte left of the first byte emitted end left of the picture; no pen
+    // position on the line leaves the 32-bit range there. A byte's offset gives its place only on
+    // one row without tabs.
+    bool CellPlaced(std::string_view line, const std::vector<int>& breaks) const {
+        return Cell > 0 && breaks.empty() &&
+               std::abs(static_cast<int64_t>(P.Left)) + static_cast<int64_t>(line.size()) * Cell < INT32_MAX &&
+               (TabWidth == 0 || line.find('\t') == std::string_view::npos);
+    }
+    bool Placed(std::string_view line, const std::vector<int>& breaks) const {
+        return byLayout(breaks) || CellPlaced(line, breaks);
+    }
+    int EmitFrom(int i, std::string_view line, const std::vector<int>& breaks) const {
+        if (LeftEdge <= P.Left) return 0;
+        if (byLayout(breaks)) return P.Rows->ColumnAtOrBefore(i, LeftEdge - P.Left);
+        if (!CellPlaced(line, breaks)) return 0;
+        return static_cast<int>((LeftEdge - P.Left) / Cell);
+    }
+    // Draws text of one run at (x, y) unless it ends left of the picture; returns the pen after it.
+    int64_t Text(std::string_view text, const THighlightRun& run, int64_t x, int64_t y) {
+        const int width = Advances[run.Style]->TextWidth(text);
+        if (x + width > LeftEdge) {
+            if (run.Selected != Opaque) {
+                Opaque = run.Selected;
+                SetBkMode(Dc, Opaque ? OPAQUE : TRANSPARENT);
+            }
+            SelectRunFont(Dc, P.Fonts[run.Style], run.Style, FontIdentity);
+            TextOut(Dc, static_cast<int>(x), static_cast<int>(y), text.data(), static_cast<int>(text.size()));
+        }
+        // The pen position wraps as the 32-bit pixel arithmetic of the drawing always has.
+        return static_cast<int32_t>(x + width);
+    }
+
+    const THighlightPainting& P;
+    HDC Dc;
+    const TFontAdvances* Advances[6];
+    int64_t LeftEdge = INT64_MIN;
+    int64_t RightEdge = INT64_MAX;
+    int Cell = 0;
+    int TabWidth = 0;
+    bool LayoutPlaced = false;
+};
+
+// A line's part of a kept picture: its rows at client y [top, bottom), entered with `state`.
+THighlightPicture::TPart PartOf(const THighlightPainting& p, int line, std::string_view text, int64_t top,
+                                int64_t bottom, const TScanState& state) {
+    THighlightPicture::TPart part;
+    part.Line = line;
+    part.Top = top;
+    part.Bottom = bottom;
+    part.Block = state.Block;
+    part.Pending = state.Pending;
+    part.Selected = state.Selected;
+    // The selection reaches a line's scan through its offsets up to the one after its end.
+    const int64_t from = std::max<int64_t>(p.SelStart - state.Index, 0);
+    const int64_t to = std::min<int64_t>(p.SelEnd - state.Index, static_cast<int64_t>(text.size()) + 1);
+    if (from < to) {
+        part.SelFrom = from;
+        part.SelTo = to;
+    }
+    return part;
+}
+
+bool SamePart(const THighlightPicture::TPart& a, const THighlightPicture::TPart& b) {
+    return a.Line == b.Line && a.Top == b.Top && a.Bottom == b.Bottom && a.Block == b.Block &&
+           a.Pending == b.Pending && a.Selected == b.Selected && a.SelFrom == b.SelFrom && a.SelTo == b.SelTo;
+}
+
+// The lines as the literal algorithm paints them: the whole area (or the band) filled, every line
+// from the first visited scanned and the ones reaching into the area drawn. With `parts`, the
+// lines drawn are added there with what they were drawn from.
+void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THighlightPicture::TPart>* parts = nullptr) {
+    TScanState state = p.Start;
+    std::vector<THighlightRun> runs;
+    std::vector<int> breaks;
+    const int64_t h = p.LineHeight;
+    int64_t y = p.FirstLineTop + static_cast<int64_t>(p.FirstLine) * h;
+    for (int i = p.FirstLine; i < p.Lines.Count; ++i) {
+        if (y > p.Height || (p.Band && y >= p.Band->second)) break;
+        const std::string_view line = p.Lines.At(i);
+        breaks.clear();
+        if (p.Rows && p.Rows->Breaks) p.Rows->Breaks(i, breaks);
+        const int64_t top = y;
+        y += static_cast<int64_t>(breaks.size() + 1) * h;
+        // Above the band: its state carries on, nothing is drawn.
+        const bool aboveBand = p.Band && y <= p.Band->first;
+        THighlightPicture::TPart part;
+        if (parts && !aboveBand) part = PartOf(p, i, line, top, y, state);
+        const int emitFrom = pass.Scan(i, line, breaks, aboveBand, state, runs);
+        if (aboveBand) continue;
+        pass.Draw(i, line, breaks, top, emitFrom, runs);
+        if (parts) {
+            part.After = state;
+            parts->push_back(part);
+        }
+    }
+}
+
+// The lines drawn over a kept picture: only the client rows where a line's text, state, selection
+// or place differs from what the picture shows there are filled and drawn again, with every line
+// whose glyphs reach into them, in the order the literal algorithm draws them.
+void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
+                       TInkReach reach, const std::function<void()>& clip) {
+    using TPart = THighlightPicture::TPart;
+    struct TVisit {
+        TPart Part;
+        std::string_view Text;
+        std::vector<int> Breaks;
+        bool Same = false;
+        int EmitFrom = 0;
+        std::vector<THighlightRun> Runs;
+        bool Scanned = false;
+    };
+    std::vector<TVisit> visits;
+    const int64_t h = p.LineHeight;
+    const int64_t height = p.Height;
+    TScanState state = p.Start;
+    int64_t y = p.FirstLineTop + static_cast<int64_t>(p.FirstLine) * h;
+    const int64_t firstTop = y;
+    for (int i = p.FirstLine; i < p.Lines.Count && y <= height; ++i) {
+        TVisit v;
+        v.Text = p.Lines.At(i);
+        if (p.Rows && p.Rows->Breaks) p.Rows->Breaks(i, v.Breaks);
+        const int64_t top = y;
+        y += static_cast<int64_t>(v.Breaks.size() + 1) * h;
+        v.Part = PartOf(p, i, v.Text, top, y, state);
+        TPart& part = v.Part;
+        const TPart* kept = picture.Find(i);
+        v.Same = kept && SamePart(*kept, part);
+        const int64_t next = state.Index + static_cast<int64_t>(v.Text.size()) + 2;
+        if (v.Same) {
+            state = kept->After;
+        } else {
+            v.EmitFrom = pass.Scan(i, v.Text, v.Breaks, false, state, v.Runs);
+            v.Scanned = true;
+        }
+        state.Index = next;
+        part.After = state;
+        visits.push_back(std::move(v));
+    }
+    // The background alone above the first line and below the last.
+    std::vector<TPart> parts;
+    auto background = [&](int64_t top, int64_t bottom) {
+        top = std::max<int64_t>(top, 0);
+        bottom = std::min(bottom, height);
+        if (top >= bottom) return;
+        TPart part;
+        part.Top = top;
+        part.Bottom = bottom;
+        parts.push_back(part);
+    };
+    background(0, firstTop);
+    for (const TVisit& v : visits) parts.push_back(v.Part);
+    background(y, height);
+
+    // The rows to draw again: where a part differs from the picture's, or the picture shows what
+    // is no longer there, with the reach of the glyphs drawn there.
+    std::vector<std::pair<int64_t, int64_t>> dirty;
+    auto touch = [&](const TPart& part) {
+        const int64_t top = std::max<int64_t>(part.Top - (part.Line >= 0 ? reach.Up : 0), 0);
+        const int64_t bottom = std::min<int64_t>(part.Bottom + (part.Line >= 0 ? reach.Down : 0), height);
+        if (top < bottom) dirty.emplace_back(top, bottom);
+    };
+    for (const TPart& part : parts) {
+        const bool kept = part.Line >= 0 ? [&] {
+            for (const TVisit& v : visits)
+                if (v.Part.Line == part.Line) return v.Same;
+            return false;
+        }()
+                                         : picture.HasBackground(part.Top, part.Bottom);
+        if (!kept) touch(part);
+    }
+    for (const TPart& old : picture.Parts()) {
+        bool stays = false;
+        for (const TPart& part : parts) stays = stays || SamePart(old, part);
+        if (!stays) touch(old);
+    }
+    std::sort(dirty.begin(), dirty.end());
+    std::vector<std::pair<int64_t, int64_t>> merged;
+    for (const auto& span : dirty) {
+        if (!merged.empty() && span.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    for (const auto& [top, bottom] : merged) {
+        RestoreDC(dc, -1);
+        FillRect(dc, Rect(0, static_cast<int>(top), p.Width, static_cast<int>(bottom)), brush);
+        SaveDC(dc);
+        clip();
+        IntersectClipRect(dc, 0, static_cast<int>(top), p.Width, static_cast<int>(bottom));
+        pass.FontIdentity = -1;
+        pass.Opaque = false;
+        pass.Shown = std::make_pair(top - reach.Down, bottom + reach.Up);
+        for (TVisit& v : visits) {
+            if (v.Part.Bottom + reach.Down <= top || v.Part.Top - reach.Up >= bottom) continue;
+            if (!v.Scanned) {
+                TScanState entry;
+                entry.Block = v.Part.Block;
+                entry.Pending = v.Part.Pending;
+                entry.Selected = v.Part.Selected;
+                entry.Index = 0;
+                // The entry index: the state after the visit before, or the painting's start.
+                entry.Index = &v == &visits.front() ? p.Start.Index : (&v - 1)->Part.After.Index;
+                v.EmitFrom = pass.Scan(v.Part.Line, v.Text, v.Breaks, false, entry, v.Runs);
+                v.Scanned = true;
+            }
+            pass.Draw(v.Part.Line, v.Text, v.Breaks, v.Part.Top, v.EmitFrom, v.Runs);
+        }
+    }
+    picture.Assign(std::move(parts));
+}
+
+}  // namespace
+
+void PaintHighlightedLines(const THighlightPainting& p) {
+    TPaintResources res;
+    res.Wnd = p.Wnd;
+    res.WindowDC = GetDC(p.Wnd);
+    res.MemoryDC = CreateCompatibleDC(res.WindowDC);
+    res.KeepBitmap = p.Buffer != nullptr || p.Picture != nullptr;
+    res.Bitmap = p.Picture  ? p.Picture->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
+                 : p.Buffer ? p.Buffer->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
+                            : CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
+    res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
+    res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
+    const HDC dc = res.MemoryDC;
+
+    SetBkColor(dc, p.SelectionBackground);
+    SetBkMode(dc, TRANSPARENT);
+    res.Brush = CreateSolidBrush(p.Background);
+    res.OldBrush = SelectObject(dc, res.Brush);
+    // How far the glyphs of a kept picture's lines reach out of their rows.
+    TInkReach reach;
+    if (p.Picture) {
+        for (TFont* font : p.Fonts) {
+            const TInkReach r = InkReachOf(res.WindowDC, font, p.LineHeight);
+            reach.Up = std::max(reach.Up, r.Up);
+            reach.Down = std::max(reach.Down, r.Down);
+        }
+        p.Picture->Follow(PictureKeyOf(p));
+    }
+    const bool changedOnly = p.Picture && !p.Band;
+    const int fillTop = p.Band ? p.Band->first : 0;
+    const int fillBottom = p.Band ? p.Band->second : p.Height;
+    if (!changedOnly) FillRect(dc, Rect(0, fillTop, p.Width, fillBottom), res.Brush);
+    // The state without clipping, for the fills of the changed rows, which reach the margins.
+    SaveDC(dc);
+    auto clip = [&] {
+        if (p.TextClip)
+            IntersectClipRect(dc, p.TextClip->Left, p.TextClip->Top, p.TextClip->Right, p.TextClip->Bottom);
+        if (p.Band) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
+    };
+    clip();
+    TLinePass pass(p, dc);
+    if (p.Band) pass.Shown = *p.Band;
+    // A paint that fails half way leaves a picture its records no longer describe.
+    struct TForgetOnFailure {
+        THighlightPicture* Picture;
+        int Exceptions = std::uncaught_exceptions();
+        ~TForgetOnFailure() {
+            if (Picture && std::uncaught_exceptions() > Exceptions) Picture->Clear();
+        }
+    } forget{p.Picture};
+    if (changedOnly) {
+        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clip);
+    } else if (p.Picture) {
+        // A band drawn over a kept picture: the parts there and within the reach of their glyphs
+        // are gone; a line drawn there comes back when every line whose glyphs reach into its
+        // rows was drawn too, its own staying inside the band.
+        std::vector<THighlightPicture::TPart> parts;
+        PaintAllLines(p, pass, &parts);
+        p.Picture->Drawn(static_cast<int64_t>(fillTop) - reach.Down, static_cast<int64_t>(fillBottom) + reach.Up);
+        for (const THighlightPicture::TPart& part : parts)
+            if (part.Top - reach.Down > fillTop && part.Bottom + reach.Up < fillBottom && part.Top - reach.Up >= fillTop &&
+                part.Bottom + reach.Down <= fillBottom)
+                p.Picture->Add(part);
+    } else {
+        PaintAllLines(p, pass);
+    }
+    RestoreDC(dc, -1);
+    if (p.Band) {
         BitBlt(res.WindowDC, 0, p.Band->first, p.ClientWidth, p.Band->second - p.Band->first, dc, 0, p.Band->first,
                SRCCOPY);
-    else
+    } else {
         BitBlt(res.WindowDC, 0, 0, p.ClientWidth, p.ClientHeight, dc, 0, 0, SRCCOPY);
+    }
 }

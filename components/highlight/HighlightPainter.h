@@ -3,9 +3,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,11 +63,57 @@ public:
     THighlightBuffer& operator=(const THighlightBuffer&) = delete;
     // A bitmap of the size, compatible with `dc`.
     HBITMAP Get(HDC dc, int width, int height);
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
 
 private:
     HBITMAP FBitmap = nullptr;
     int FWidth = 0;
     int FHeight = 0;
+};
+
+// The picture a control keeps from one paint to the next, with what each line in it was drawn
+// from, so that a paint draws again only the lines whose text, scan state, selection or place
+// changed and takes the state after every other line from its record: the picture is the same.
+// Where the glyphs of a line reach into the rows of its neighbours, those are drawn again with it.
+//
+// What is kept: per line shown, its rows' client span, the scan state it was entered with, the
+// part of it that was selected and the state after it; the spans showing the background alone.
+// What drops it: a change of the lines it records (LinesReplaced), anything else a paint depends
+// on (the fonts, colours, geometry, tab stops and the caller's key: Follow), a band repaint over
+// its span, a new size of the picture, Clear.
+class THighlightPicture {
+public:
+    struct TPart {
+        int Line = -1;           // -1: background only
+        int64_t Top = 0;         // client rows [Top, Bottom)
+        int64_t Bottom = 0;
+        bool Block = false, Pending = false, Selected = false;   // the state it was entered with
+        int64_t SelFrom = 0, SelTo = 0;                          // the selected offsets of the line
+        TScanState After;                                        // Index unused
+    };
+    // A bitmap of the size, compatible with `dc`; a new size forgets every part.
+    HBITMAP Get(HDC dc, int width, int height);
+    // Forgets every part unless `key` is the one they were drawn under.
+    void Follow(const std::string& key);
+    void Clear() { FParts.clear(); }
+    // Lines [first, first + removed) were replaced by `inserted` lines.
+    void LinesReplaced(int first, int removed, int inserted);
+    // The part showing `line`, or nullptr.
+    const TPart* Find(int line) const;
+    // Whether the background alone fills client rows [top, bottom) as one part.
+    bool HasBackground(int64_t top, int64_t bottom) const;
+    // Client rows [top, bottom) were drawn over: the parts there are gone.
+    void Drawn(int64_t top, int64_t bottom);
+    // What the picture shows now, top to bottom.
+    const std::vector<TPart>& Parts() const { return FParts; }
+    void Assign(std::vector<TPart> parts) { FParts = std::move(parts); }
+    void Add(const TPart& part) { FParts.push_back(part); }
+
+private:
+    THighlightBuffer FBuffer;
+    std::string FKey;
+    std::vector<TPart> FParts;
 };
 
 // How a text control lays its lines out, for a painter that draws over the control's own text.
@@ -75,6 +123,13 @@ struct THighlightRows {
     int TabWidth = 0;
     // Fills in the start columns of a line's second and later rows, ascending; none for one row.
     std::function<void(int line, std::vector<int>& breaks)> Breaks;
+    // The control's advance of every byte, and where the columns of a line on one row lie, pixels
+    // from its left edge: when every run font has these advances, the runs of long lines wholly
+    // outside the picture are left out by these (with SkipHiddenRuns).
+    const std::array<int, 256>* Advances = nullptr;
+    std::function<int(int line, int64_t x)> ColumnAtOrBefore;   // a column lying at most x
+    std::function<int(int line, int64_t x)> ColumnAtOrAfter;    // a column lying at least x, or the line's length
+    std::function<int64_t(int line, int col)> XOfColumn;
 };
 
 // Everything one paint depends on. The controls differ only in these values: where the line tops
@@ -112,6 +167,11 @@ struct THighlightPainting {
     TScanState Start;
     // When given, the off-screen picture is kept here between paints.
     THighlightBuffer* Buffer = nullptr;
+    // When given (in place of Buffer), the picture is kept here with what its lines were drawn
+    // from, and only what changed is drawn again; PictureKey names what else the lines' pixels
+    // depend on (the keywords, the control's line layout).
+    THighlightPicture* Picture = nullptr;
+    std::string PictureKey;
     // Runs lying wholly outside the picture, farther than any glyph reaches past its cell, are
     // skipped rather than drawn where nothing of them shows: the picture is the same.
     bool SkipHiddenRuns = false;

@@ -45,6 +45,7 @@ TCharSet DefaultKivMemoSymbols() {
 
 TKivColorMemo::TKivColorMemo(TComponent* AOwner) : TMemo(AOwner) {
     FKeyWords = std::make_unique<TStringList>();
+    FCheckpoints.SetSpacing(kCheckpointSpacing);
     SetWordWrap(false);
     FPainting = false;
     FSymbols = DefaultKivMemoSymbols();
@@ -122,6 +123,15 @@ TScanState TKivColorMemo::StateBeforeLine(const THighlightSyntax& syntax, int li
 
 void TKivColorMemo::DoTextChanged(const TTextChange& change) {
     FBlockValid = std::min(FBlockValid, change.FirstLine);
+    FPicture.LinesReplaced(change.FirstLine, change.RemovedLines, change.InsertedLines);
+    // The first line is the same up to the change; the lines after it were replaced.
+    const int column = change.Start - Buffer().LineStart(change.FirstLine);
+    if (change.RemovedLines == 1 && change.InsertedLines == 1) {
+        FCheckpoints.LineEdited(change.FirstLine, column, change.RemovedLength, change.InsertedLength);
+    } else {
+        FCheckpoints.LineChanged(change.FirstLine, column);
+        FCheckpoints.LinesReplaced(change.FirstLine + 1, change.RemovedLines - 1, change.InsertedLines - 1);
+    }
     TMemo::DoTextChanged(change);
 }
 
@@ -134,9 +144,26 @@ void TKivColorMemo::WndProc(TMessage& msg) {
     }
     auto view = [this] { return TViewState{SelLength(), TopRow(), HorzOffset()}; };
     switch (msg.Msg) {
-    case WM_PAINT:
+    case WM_PAINT: {
+        // The highlighted picture covers the whole client area at once, so the memo's own text
+        // and background, drawn first into the window, would never be seen: they are left out.
+        // Painting into a context of the caller's is the memo's own.
+        FOverlayCovers = msg.WParam == 0 && !FPainting && !FLiteralPainting;
+        struct TReset {
+            bool& Flag;
+            ~TReset() { Flag = false; }
+        } reset{FOverlayCovers};
         TMemo::WndProc(msg);
+        reset.Flag = false;
         PaintHighlighted(hpWhole);
+        return;
+    }
+    case WM_ERASEBKGND:
+        if (FOverlayCovers) {
+            msg.Result = 1;
+            return;
+        }
+        TMemo::WndProc(msg);
         return;
     case WM_KEYDOWN: {
         const TViewState before = view();
@@ -177,6 +204,31 @@ void TKivColorMemo::WndProc(TMessage& msg) {
 }
 
 // ---- painting ------------------------------------------------------------------------------
+
+void TKivColorMemo::SetLiteralPainting(bool literal) {
+    FLiteralPainting = literal;
+    FPicture.Clear();
+    FCheckpoints.Clear();
+}
+
+std::string TKivColorMemo::PictureKey() {
+    // The keywords decide styles; the memo's font and the wrapping decide the rows and tab stops.
+    std::string key;
+    for (const AnsiString& word : FKeyWords->Items()) {
+        key += word;
+        key += '\0';
+    }
+    key += '\1';
+    key += Font()->Name();
+    key += '\0';
+    key += std::to_string(Font()->Height()) + ' ' + std::to_string(Font()->Style()) + ' ' +
+           std::to_string(Layout().WrapWidth());
+    return key;
+}
+
+void TKivColorMemo::Paint() {
+    if (!FOverlayCovers) TMemo::Paint();
+}
 
 void TKivColorMemo::PaintHighlighted(int mode) {
     if (FPainting || !HandleAllocated()) return;
@@ -220,13 +272,37 @@ void TKivColorMemo::PaintHighlighted(int mode) {
     painting.ClientWidth = ClientWidth();
     painting.ClientHeight = ClientHeight();
     painting.TextClip = area;
+    if (!FLiteralPainting) {
+        painting.Picture = &FPicture;
+        painting.PictureKey = PictureKey();
+        // The memo's sets and markers never change, so the kept states hold for good.
+        painting.SkipHiddenRuns = true;
+        FCheckpoints.Follow(0);
+        painting.Checkpoints = &FCheckpoints;
+    }
     THighlightRows rows;
     rows.TabWidth = layout.Metrics().TabWidth;
-    if (layout.Wrapping())
+    if (layout.Wrapping()) {
         rows.Breaks = [&layout](int line, std::vector<int>& breaks) {
             const std::vector<int>& kept = layout.RowBreaks(line);
             breaks.assign(kept.begin(), kept.end());
         };
+    } else {
+        // Each line one row: the layout's own marks say where a long line's columns lie.
+        const TEditText& text = Buffer();
+        rows.Advances = &layout.Metrics().Advance;
+        rows.ColumnAtOrBefore = [&layout](int line, int64_t x) {
+            int at = 0;
+            return layout.SkipTo(line, static_cast<int>(std::min<int64_t>(x, INT32_MAX)), at);
+        };
+        rows.ColumnAtOrAfter = [&layout, &text](int line, int64_t x) {
+            const int col = layout.IndexAtX(line, static_cast<int>(std::min<int64_t>(x, INT32_MAX))) - text.LineStart(line);
+            return std::min(col + 1, text.LineLength(line));
+        };
+        rows.XOfColumn = [&layout, &text](int line, int col) {
+            return static_cast<int64_t>(layout.XOfIndex(line, text.LineStart(line) + col));
+        };
+    }
     painting.Rows = std::move(rows);
     if (mode == hpBand) {
         // Two rows either side of the caret's row, where they are on screen now.

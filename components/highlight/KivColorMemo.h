@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "components/highlight/HighlightPainter.h"
@@ -61,9 +62,13 @@ public:
     /// walk StateBeforeLine gives it; the block flags after the lines are kept from paint to paint
     /// and dropped from the first line a change of the text touches.
     TScanState StateBeforeLine(const THighlightSyntax& syntax, int line) const;
+    // For differential tests: every paint composed afresh, the memo's own picture painted first,
+    // as the plain algorithm has it, rather than redrawing only what changed.
+    void SetLiteralPainting(bool literal);
 
 protected:
     void Loaded() override;
+    void Paint() override;
     void DoTextChanged(const TTextChange& change) override;
 
 private:
@@ -85,6 +90,16 @@ private:
     std::unique_ptr<TFont> FStringFont;
     std::unique_ptr<TFont> FINtegerFont;
     std::unique_ptr<TFont> FSymboFont;
+    // The off-screen picture, kept from one paint to the next.
+    THighlightPicture FPicture;
+    // Scan states kept inside long lines, a few kilobytes apart: a line drawn again is scanned
+    // from near the view.
+    static constexpr int kCheckpointSpacing = 1024;
+    TScanCheckpoints FCheckpoints;
+    bool FLiteralPainting = false;
+    std::string PictureKey();
+    // A paint message is being handled whose highlighted picture will cover the memo's own.
+    bool FOverlayCovers = false;
     /// The block flag after each line, valid for lines [0, FBlockValid); a bit a line.
     mutable std::vector<bool> FBlockAfter;
     mutable int FBlockValid = 0;

@@ -45,6 +45,40 @@ void TScanCheckpoints::LineChanged(int line, int from) {
                                       [](const TScanPoint& p, int pos) { return p.Pos < pos; });
     points.erase(cut, points.end());
     it->second.End.reset();
+    it->second.Held = SIZE_MAX;
+    it->second.EndHeld = false;
+}
+
+void TScanCheckpoints::LineEdited(int line, int from, int removed, int inserted) {
+    const auto it = FLines.find(line);
+    if (it == FLines.end()) return;
+    TLinePoints& kept = it->second;
+    // Points already held from an earlier edit are dropped: only one edit is followed at a time.
+    if (kept.Held < kept.Points.size()) kept.Points.resize(kept.Held);
+    if (kept.Held != SIZE_MAX && kept.EndHeld) kept.End.reset();
+    const auto cut = std::lower_bound(kept.Points.begin(), kept.Points.end(), from,
+                                      [](const TScanPoint& p, int pos) { return p.Pos < pos; });
+    const size_t first = static_cast<size_t>(cut - kept.Points.begin());
+    // A point moves along when its byte and the one before it are not the edit's and nothing of
+    // the line up to it was selected (its selected part would no longer be its own).
+    const int shift = inserted - removed;
+    std::vector<TScanPoint> moved;
+    for (size_t k = first; k < kept.Points.size(); ++k) {
+        TScanPoint p = kept.Points[k];
+        if (p.Pos <= from + removed || p.SelFrom != p.SelTo) continue;
+        p.Pos += shift;
+        moved.push_back(p);
+    }
+    kept.Points.resize(first);
+    kept.Held = first;
+    kept.Points.insert(kept.Points.end(), moved.begin(), moved.end());
+    // The state after the line holds again with the first moved point met with its state.
+    kept.EndHeld = !moved.empty() && kept.End && kept.End->SelFrom == kept.End->SelTo;
+    if (kept.EndHeld)
+        kept.End->Pos += shift;
+    else
+        kept.End.reset();
+    if (moved.empty()) kept.Held = SIZE_MAX;
 }
 
 void TScanCheckpoints::LinesReplaced(int first, int removed, int inserted) {
@@ -90,6 +124,9 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
     kept.Points.resize(valid);
     if (kept.End && !holds(*kept.End)) kept.End.reset();
 
+    // Points before Held are proven; those moved along with an edit wait to be met.
+    auto proven = [&] { return std::min(kept.Held, kept.Points.size()); };
+    auto endProven = [&] { return kept.End && !kept.EndHeld; };
     TScanState st = state;
     TLineFlags flags;
     int pos = 0;
@@ -102,18 +139,18 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
         next = k + 1;
     };
     // Resumed at the last point left of the first byte shown.
-    while (next < kept.Points.size() && kept.Points[next].Pos < emitFrom) ++next;
+    while (next < proven() && kept.Points[next].Pos < emitFrom) ++next;
     if (next > 0) resumeAt(next - 1);
     const std::array<TCharClass, 256>& table = syntax.Classes();
     for (;;) {
         if (pos >= emitTo) {
             // Nothing more shows: the state after the line is kept, or scanned from the last point.
-            if (kept.End) {
+            if (endProven()) {
                 state = kept.End->State;
                 state.Index = start + n + 2;
                 return;
             }
-            if (next < kept.Points.size()) resumeAt(kept.Points.size() - 1);
+            if (next < proven()) resumeAt(proven() - 1);
         }
         const int cut = next < kept.Points.size() ? kept.Points[next].Pos : NextCut(table, line, pos + FSpacing);
         st.Index = start + pos;
@@ -123,8 +160,25 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
         for (size_t k = first; k < runs.size(); ++k) runs[k].Start += pos;
         if (cut == n) {
             kept.End = makePoint(n, st, flags);
+            kept.EndHeld = false;
+            kept.Held = SIZE_MAX;
             state = st;
             return;
+        }
+        if (next < kept.Points.size() && next >= proven()) {
+            // A point moved along with an edit, met: the same state means the rest of the line
+            // scans as it did before the edit.
+            const TScanPoint& p = kept.Points[next];
+            if (p.State.Block == st.Block && p.State.Pending == st.Pending && p.State.Selected == st.Selected &&
+                p.Flags == flags) {
+                kept.Held = SIZE_MAX;
+                kept.EndHeld = false;
+            } else {
+                kept.Points.resize(next);
+                kept.End.reset();
+                kept.Held = SIZE_MAX;
+                kept.EndHeld = false;
+            }
         }
         if (next == kept.Points.size()) kept.Points.push_back(makePoint(cut, st, flags));
         ++next;

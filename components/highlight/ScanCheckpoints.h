@@ -2,6 +2,7 @@
 // view instead of at the line's start, and takes the state after the line without scanning on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -42,6 +43,11 @@ public:
     void Clear() { FLines.clear(); }
     // Bytes from `from` on of `line` changed: its points at or past `from` are dropped.
     void LineChanged(int line, int from);
+    // Bytes [from, from + removed) of `line` were replaced by `inserted` bytes. The points past them
+    // move along, held until a scan reaches one with the state it keeps: from there on the line
+    // scans as before, so the rest of them and the state after the line hold again; a scan that
+    // reaches one with another state drops the rest.
+    void LineEdited(int line, int from, int removed, int inserted);
     // Lines [first, first + removed) were replaced by `inserted` lines: their points are dropped
     // and those of the lines after them move along.
     void LinesReplaced(int first, int removed, int inserted);
@@ -61,6 +67,9 @@ private:
         bool EntryPending = false;
         std::vector<TScanPoint> Points;   // ascending Pos, each inside the line
         std::optional<TScanPoint> End;    // after the whole line
+        // Points[Held..] and End (when EndHeld) moved along with an edit, not yet met by a scan.
+        size_t Held = SIZE_MAX;
+        bool EndHeld = false;
     };
     std::map<int, TLinePoints> FLines;
     int FSpacing = DefaultSpacing;

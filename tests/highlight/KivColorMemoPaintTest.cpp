@@ -107,6 +107,8 @@ TEST_F(KivColorMemoTest, InItsOwnFontAndColourItLooksExactlyAsThePlainMemoAtAnyS
 }
 
 TEST_F(KivColorMemoTest, TheLinesLieOnTheMemosOwnLinesWhateverItsFontAndScrolling) {
+    // The drawing calls of the literal computation (a kept picture draws only what changed).
+    Memo->SetLiteralPainting(true);
     std::vector<std::string> lines;
     for (int i = 0; i < 80; ++i) lines.push_back("L" + std::to_string(i) + " " + std::string(70, 'x'));
     const struct {
@@ -209,6 +211,8 @@ TEST_F(KivColorMemoTest, ABandRepaintOnAScrolledMemoShowsTheCaretsLineAndKeepsTh
 }
 
 TEST_F(KivColorMemoTest, LinesAboveTheViewCarryTheBlockCommentAsTheHighlightingControlDoes) {
+    // The drawing calls of the literal computation (a kept picture draws only what changed).
+    Memo->SetLiteralPainting(true);
     auto* kiv = new TKivColor(Form.get());
     kiv->SetParent(Form.get());
     kiv->SetBounds(330, 20, 300, 200);
@@ -293,6 +297,8 @@ TEST_F(KivColorMemoTest, CharacterSetsAndDefaults) {
 }
 
 TEST_F(KivColorMemoTest, APaintDuringAPaintDrawsNothingAndAFailedPaintBlocksNoLaterOne) {
+    // The drawing calls of the literal computation (a kept picture draws only what changed).
+    Memo->SetLiteralPainting(true);
     SetLines({"one two three"});
     class THook : public TGdiRecorder {
     public:

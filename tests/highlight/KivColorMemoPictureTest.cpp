@@ -1,0 +1,306 @@
+// The highlighting memo's kept picture, scan states inside long lines and left-out memo paint
+// against the literal computation: one random session of gestures given to a memo that keeps
+// them and to one that paints every picture afresh, the screen compared after every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "platform/base/SysColors.h"
+#include "platform/controls/Clipboard.h"
+#include "platform/win/Input.h"
+#include "tests/highlight/KivColorMemoFixture.h"
+
+namespace {
+
+class KivColorMemoPictureTest : public KivColorMemoTest {
+protected:
+    // The session, from a seed: every step names itself and ends with a look at the screen.
+    void Session(TKivColorMemo* memo, uint32_t seed, int steps, const std::function<void(const std::string&)>& look) {
+        std::mt19937 random(seed);
+        auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<std::string> lines;
+        for (int i = 0; i < 60; ++i) {
+            switch (i % 6) {
+            case 0: lines.push_back("\tbegin\tX := 1; // \xC0ngstr\xF6m " + std::to_string(i)); break;
+            case 1: lines.push_back("  { open \xC9t\xE9"); break;
+            case 2: lines.push_back("  close } 'it''s' + $1F; (* note"); break;
+            case 3: lines.push_back(std::string(1500 + 37 * i, 'w') + " then 'str' *) end \xC5"); break;
+            case 4: lines.push_back(""); break;
+            default: lines.push_back("var \xC4 := 12; if a then b"); break;
+            }
+        }
+        TStringList list;
+        for (const std::string& s : lines) list.Add(s);
+        memo->SetLines(&list);
+        memo->SetSelStart(0);
+        memo->SetFocus();
+        DispatchPendingMessages();
+        look("loaded");
+        const char letters[] = "abeginthx";
+        const char symbols[] = "{}()*'/ ;";
+        const std::vector<std::pair<std::string, std::function<void()>>> gestures = {
+            // A letter key by key: the band the character paints is looked at before the memo's
+            // own repaint.
+            {"letter by steps",
+             [&] {
+                 const char c = letters[pick(sizeof letters - 1)];
+                 WinInput::KeyDown(c - 'a' + 'A');
+                 look("key down");
+                 WinInput::Char(static_cast<uint8_t>(c));
+                 look("character");
+                 DispatchPendingMessages();
+                 look("repainted");
+                 WinInput::KeyUp(c - 'a' + 'A');
+             }},
+            {"symbol", [&] { TestInput::Type(std::string(1, symbols[pick(sizeof symbols - 1)])); }},
+            // A marker typed far into a long line, which changes the state after it; then the
+            // view at the line's end.
+            {"long line edit", [&] {
+                 const TEditText& text = memo->Buffer();
+                 int line = 3 + 6 * pick(10);
+                 while (line > 0 && (line >= text.LineCount() || text.LineLength(line) < 1200)) --line;
+                 if (text.LineLength(line) < 1200) return;
+                 memo->SetSelStart(text.LineStart(line) + 100 + pick(text.LineLength(line) - 200));
+                 const char* const typed[] = {"'", "{", "(*", "//", "x", "}"};
+                 TestInput::Type(typed[pick(6)]);
+                 look("typed into a long line");
+                 TestInput::PressKey(VK_END);
+             }},
+            {"return", [&] { TestInput::PressKey(VK_RETURN); }},
+            {"backspace", [&] { TestInput::PressKey(VK_BACK); }},
+            {"delete", [&] { TestInput::PressKey(VK_DELETE); }},
+            {"arrow", [&] {
+                 const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+                 TestInput::PressKey(keys[pick(4)], pick(3) == 0 ? static_cast<unsigned>(ssShift) : 0u, pick(3));
+             }},
+            {"home or end", [&] {
+                 TestInput::PressKey(pick(2) ? VK_HOME : VK_END,
+                                     (pick(2) ? static_cast<unsigned>(ssShift) : 0u) | (pick(3) == 0 ? static_cast<unsigned>(ssCtrl) : 0u));
+             }},
+            {"page", [&] { TestInput::PressKey(pick(2) ? VK_PRIOR : VK_NEXT, pick(3) == 0 ? static_cast<unsigned>(ssShift) : 0u); }},
+            {"wheel", [&] { TestInput::Wheel(memo, 50, 50, pick(2) ? 1 : -1); }},
+            {"drag", [&] {
+                 Backend.Advance(1000);
+                 TestInput::Drag(memo, 5 + pick(250), 5 + pick(150), 5 + pick(250), 5 + pick(150));
+             }},
+            {"undo", [&] { TestInput::PressKey('Z', ssCtrl); }},
+            {"paste", [&] {
+                 const char* const clips[] = {"\tx\ty", "(* a\r\n\tb *)\r\n{", "}", "\xC0\xC1\xC2 q\r\n"};
+                 Clipboard()->SetAsText(clips[pick(4)]);
+                 TestInput::PressKey('V', ssCtrl);
+             }},
+            {"program edit", [&] {
+                 const int count = memo->Lines()->Count();
+                 const int at = count > 0 ? pick(count) : 0;
+                 switch (pick(3)) {
+                 case 0: memo->Lines()->Insert(at, pick(2) ? "(*" : "\t*) x"); break;
+                 case 1: if (count > 1) memo->Lines()->Delete(at); break;
+                 default: if (count > 0) memo->Lines()->Put(at, "{ put }\tend"); break;
+                 }
+                 DispatchPendingMessages();
+             }},
+            {"keywords", [&] {
+                 TStringList words;
+                 for (const char* w : {"begin", "end", "var", "if", "then"})
+                     if (pick(4) != 0) words.Add(w);
+                 memo->SetKeyWords(&words);
+                 memo->Refresh();
+             }},
+            {"font colour", [&] {
+                 memo->KeywordFont()->SetColor(pick(2) ? clRed : clBtnFace);
+                 memo->Refresh();
+             }},
+            {"wrapping", [&] {
+                 const bool wrap = !memo->WordWrap();
+                 memo->SetWordWrap(wrap);
+                 memo->SetScrollBars(wrap ? TScrollStyle::ssVertical : TScrollStyle::ssBoth);
+                 DispatchPendingMessages();
+             }},
+            {"size", [&] {
+                 memo->SetBounds(memo->Left(), memo->Top(), 240 + pick(120), 160 + pick(80));
+                 DispatchPendingMessages();
+             }},
+            {"highlight colour", [&] {
+                 SetSysColor(COLOR_HIGHLIGHT, pick(2) ? RGB(10, 200, 30) : RGB(0, 0, 128));
+                 memo->Refresh();
+             }},
+        };
+        for (int step = 0; step < steps; ++step) {
+            const auto& [name, gesture] = gestures[static_cast<size_t>(pick(static_cast<int>(gestures.size())))];
+            gesture();
+            DispatchPendingMessages();
+            look(std::to_string(step) + " " + name);
+        }
+    }
+
+    // The memo's screen after each step of the session, with or without what it keeps.
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> Pictures(bool literal, uint32_t seed, int steps,
+                                                                        const std::function<void(TKivColorMemo*)>& setup) {
+        ResetSysColors();
+        auto* memo = MakeMemo(330, 20);
+        memo->SetScrollBars(TScrollStyle::ssBoth);
+        memo->SetLiteralPainting(literal);
+        setup(memo);
+        std::vector<std::pair<std::string, std::vector<uint32_t>>> pictures;
+        Session(memo, seed, steps,
+                [&](const std::string& name) { pictures.emplace_back(name, Pixels(memo, memo->ClientRect())); });
+        delete memo;
+        DispatchPendingMessages();
+        return pictures;
+    }
+
+    // Both memos' screens must agree at every step.
+    void ExpectSamePictures(uint32_t seed, int steps, const std::function<void(TKivColorMemo*)>& setup) {
+        const auto kept = Pictures(false, seed, steps, setup);
+        const auto literal = Pictures(true, seed, steps, setup);
+        ASSERT_EQ(kept.size(), literal.size());
+        for (size_t k = 0; k < kept.size(); ++k) {
+            ASSERT_EQ(kept[k].first, literal[k].first);
+            ASSERT_TRUE(kept[k].second == literal[k].second) << "seed " << seed << ", after " << kept[k].first;
+        }
+    }
+};
+
+TEST_F(KivColorMemoPictureTest, EveryPictureEqualsTheLiteralComputation) {
+    ExpectSamePictures(20261225, 400, [](TKivColorMemo*) {});
+}
+
+TEST_F(KivColorMemoPictureTest, EveryPictureEqualsTheLiteralComputationWithFontsThatReachOutOfTheirRows) {
+    // A keyword font taller than the rows and an italic comment font of another face: glyphs
+    // reach into the rows around theirs, and no column of the memo's layout places the runs.
+    ExpectSamePictures(7, 250, [](TKivColorMemo* memo) {
+        memo->KeywordFont()->SetHeight(-17);
+        memo->KommentarFont()->SetName("Arial");
+        memo->KommentarFont()->SetStyle(fsItalic);
+    });
+}
+
+TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralComputation) {
+    // Markers typed far into lines of a few kilobytes change the state after them; the view then
+    // goes to the line's end and back, through the scan states kept inside the lines.
+    auto pictures = [this](bool literal) {
+        auto* memo = MakeMemo(330, 20);
+        memo->SetScrollBars(TScrollStyle::ssBoth);
+        memo->SetLiteralPainting(literal);
+        TStringList list;
+        for (int i = 0; i < 12; ++i)
+            list.Add(std::string(700, 'w') + " begin 12 " + std::string(2000 + 300 * i, 'v') + " then 'str' end // x");
+        memo->SetLines(&list);
+        memo->SetFocus();
+        std::vector<std::vector<uint32_t>> shown;
+        const char* const typed[] = {"'", "{", "(*", "x", "}", "*)", "//", "'"};
+        for (int k = 0; k < 16; ++k) {
+            const int line = (k * 5) % 12;
+            // Before the line's first kept state, between two, and after its last.
+            const int length = memo->Buffer().LineLength(line);
+            const int cols[] = {300 + 97 * k, 1100 + 97 * k, length - 60};
+            memo->SetSelStart(memo->Buffer().LineStart(line) + cols[k % 3]);
+            // Key by key: the band the character paints is looked at before the memo's own repaint.
+            for (const char* c = typed[k % 8]; *c; ++c) {
+                WinInput::KeyDown('X');
+                WinInput::Char(static_cast<uint8_t>(*c));
+                shown.push_back(Pixels(memo, memo->ClientRect()));
+                DispatchPendingMessages();
+                WinInput::KeyUp('X');
+            }
+            shown.push_back(Pixels(memo, memo->ClientRect()));
+            TestInput::PressKey(VK_END);
+            shown.push_back(Pixels(memo, memo->ClientRect()));
+            TestInput::PressKey(VK_DOWN);
+            shown.push_back(Pixels(memo, memo->ClientRect()));
+            TestInput::PressKey(VK_HOME);
+            shown.push_back(Pixels(memo, memo->ClientRect()));
+        }
+        delete memo;
+        return shown;
+    };
+    const auto kept = pictures(false);
+    const auto literal = pictures(true);
+    ASSERT_EQ(kept.size(), literal.size());
+    for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << "look " << k;
+}
+
+TEST(KivColorMemoScanStates, ScansThroughStatesMovedAlongWithEditsEqualTheLiteralScan) {
+    // One long line edited at random places; after each edit a window of it is scanned through
+    // the kept states and compared with the line scanned from its start.
+    TKivColorMemo memo(nullptr);
+    const THighlightSyntax syntax = memo.Syntax();
+    std::mt19937 random(1225);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Strings, and now and then an edit's block comment marker, which turn on and off for the
+    // rest of the line and so for the state after it.
+    auto bytes = [&](int n, std::string_view alphabet) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))];
+        return s;
+    };
+    TScanCheckpoints kept;
+    kept.SetSpacing(64);
+    kept.Follow(0);
+    std::string line = bytes(4000, "abcdefghij  ''");
+    for (int step = 0; step < 3000; ++step) {
+        const int from = pick(static_cast<int>(line.size()));
+        const int removed = std::min(pick(3), static_cast<int>(line.size()) - from);
+        const std::string inserted = bytes(pick(3), "ab '{}(*");
+        line.replace(static_cast<size_t>(from), static_cast<size_t>(removed), inserted);
+        kept.LineEdited(7, from, removed, static_cast<int>(inserted.size()));
+        TScanState entry;
+        entry.Block = entry.Pending = pick(8) == 0;
+        entry.Index = 1000;
+        const int64_t selStart = pick(6) == 0 ? 1000 + pick(static_cast<int>(line.size())) : 0;
+        const int64_t selEnd = selStart + (selStart ? pick(300) : 0);
+        // A window of the line, or none of it (a line scanned for its state alone).
+        const bool hidden = pick(4) == 0;
+        const int emitFrom = hidden ? 0 : pick(static_cast<int>(line.size()));
+        const int emitTo = hidden ? 0 : emitFrom + pick(400);
+        TScanState viaPoints = entry, literal = entry;
+        std::vector<THighlightRun> runs, all;
+        kept.Scan(syntax, 7, line, viaPoints, selStart, selEnd, runs, emitFrom, emitTo);
+        ScanLine(syntax, line, literal, selStart, selEnd, all);
+        ASSERT_EQ(viaPoints.Block, literal.Block) << "step " << step;
+        ASSERT_EQ(viaPoints.Pending, literal.Pending) << "step " << step;
+        ASSERT_EQ(viaPoints.Selected, literal.Selected) << "step " << step;
+        ASSERT_EQ(viaPoints.Index, literal.Index) << "step " << step;
+        for (const THighlightRun& run : all) {
+            if (run.Start + run.Length < emitFrom || run.Start >= emitTo) continue;
+            ASSERT_NE(std::find(runs.begin(), runs.end(), run), runs.end())
+                << "step " << step << ": the run at " << run.Start << " of " << run.Length << " bytes";
+        }
+    }
+}
+
+TEST_F(KivColorMemoPictureTest, APaintThatFailsHalfWayLeavesNoPictureBehindThatALaterPaintTrusts) {
+    SetLines({"begin x end", "  y := 1;", "{ comment }"});
+    Focus();
+    class TFailOnce : public TGdiRecorder {
+    public:
+        TFailOnce() { FPrevious = SetGdiRecorder(this); }
+        ~TFailOnce() override { SetGdiRecorder(FPrevious); }
+        void Record(const TGdiRecord& r) override {
+            if (r.kind == TGdiRecord::Fill && r.memoryDC && !Failed) {
+                Failed = true;
+                throw Exception("drawing failed");
+            }
+        }
+        bool Failed = false;
+    private:
+        TGdiRecorder* FPrevious = nullptr;
+    };
+    Memo->SetSelStart(3);
+    {
+        TFailOnce fail;
+        // The changed selection is drawn again: its fill fails.
+        Memo->SetSelLength(4);
+        EXPECT_THROW(Memo->PaintHighlighted(hpWhole), Exception);
+        EXPECT_TRUE(fail.Failed);
+    }
+    Memo->PaintHighlighted(hpWhole);
+    const std::vector<uint32_t> shown = Pixels(Memo, Memo->ClientRect());
+    Memo->SetLiteralPainting(true);
+    Memo->PaintHighlighted(hpWhole);
+    EXPECT_EQ(shown, Pixels(Memo, Memo->ClientRect()));
+}
+
+}  // namespace
