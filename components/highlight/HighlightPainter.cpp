@@ -102,9 +102,6 @@ bool THighlightPicture::HasBackground(int64_t top, int64_t bottom) const {
     return false;
 }
 
-void THighlightPicture::Drawn(int64_t top, int64_t bottom) {
-    std::erase_if(FParts, [&](const TPart& kept) { return kept.Top < bottom && top < kept.Bottom; });
-}
 
 namespace {
 
@@ -464,6 +461,11 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
 // The lines drawn over a kept picture: only the client rows where a line's text, state, selection
 // or place differs from what the picture shows there are filled and drawn again, with every line
 // whose glyphs reach into them, in the order the literal algorithm draws them.
+//
+// With a band (the rows a band repaint shows), the band's rows are then made what the band
+// repaint draws: they differ from the whole picture only within the reach of the glyphs of the
+// lines beyond the band, which it leaves out. Those rows are drawn so and kept as rows to draw
+// again at the next whole paint.
 void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
                        TInkReach reach, const std::function<void()>& clip) {
     using TPart = THighlightPicture::TPart;
@@ -540,6 +542,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         for (const TPart& part : parts) stays = stays || SamePart(old, part);
         if (!stays) touch(old);
     }
+    for (const auto& rows : picture.Stale()) dirty.push_back(rows);
     std::sort(dirty.begin(), dirty.end());
     std::vector<std::pair<int64_t, int64_t>> merged;
     for (const auto& span : dirty) {
@@ -548,23 +551,27 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         else
             merged.push_back(span);
     }
-    for (const auto& [top, bottom] : merged) {
+    // Fills client rows [top, bottom) and draws there, clipped to them (and to `within` when
+    // given), every line whose rows reach `shown` and whose glyphs reach the rows.
+    auto redraw = [&](int64_t top, int64_t bottom, std::pair<int64_t, int64_t> shown,
+                      std::optional<std::pair<int64_t, int64_t>> within) {
         RestoreDC(dc, -1);
         FillRect(dc, Rect(0, static_cast<int>(top), p.Width, static_cast<int>(bottom)), brush);
         SaveDC(dc);
         clip();
+        if (within) IntersectClipRect(dc, 0, static_cast<int>(within->first), p.Width, static_cast<int>(within->second));
         IntersectClipRect(dc, 0, static_cast<int>(top), p.Width, static_cast<int>(bottom));
         pass.FontIdentity = -1;
         pass.Opaque = false;
-        pass.Shown = std::make_pair(top - reach.Down, bottom + reach.Up);
+        pass.Shown = shown;
         for (TVisit& v : visits) {
             if (v.Part.Bottom + reach.Down <= top || v.Part.Top - reach.Up >= bottom) continue;
+            if (v.Part.Bottom <= shown.first || v.Part.Top >= shown.second) continue;
             if (!v.Scanned) {
                 TScanState entry;
                 entry.Block = v.Part.Block;
                 entry.Pending = v.Part.Pending;
                 entry.Selected = v.Part.Selected;
-                entry.Index = 0;
                 // The entry index: the state after the visit before, or the painting's start.
                 entry.Index = &v == &visits.front() ? p.Start.Index : (&v - 1)->Part.After.Index;
                 v.EmitFrom = pass.Scan(v.Part.Line, v.Text, v.Breaks, false, entry, v.Runs);
@@ -572,8 +579,18 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
             }
             pass.Draw(v.Part.Line, v.Text, v.Breaks, v.Part.Top, v.EmitFrom, v.Runs);
         }
-    }
+    };
+    for (const auto& [top, bottom] : merged) redraw(top, bottom, {top - reach.Down, bottom + reach.Up}, std::nullopt);
     picture.Assign(std::move(parts));
+    if (!p.Band) return;
+    const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
+    const int64_t upper = std::min(bandTop + reach.Down, bandBottom);
+    const int64_t lower = std::max(bandBottom - reach.Up, upper);
+    for (const auto& [top, bottom] : {std::make_pair(bandTop, upper), std::make_pair(lower, bandBottom)}) {
+        if (top >= bottom) continue;
+        redraw(top, bottom, {bandTop, bandBottom}, p.Band);
+        picture.AddStale(top, bottom);
+    }
 }
 
 }  // namespace
@@ -605,18 +622,17 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         }
         p.Picture->Follow(PictureKeyOf(p));
     }
-    const bool changedOnly = p.Picture && !p.Band;
     const int fillTop = p.Band ? p.Band->first : 0;
     const int fillBottom = p.Band ? p.Band->second : p.Height;
-    if (!changedOnly) FillRect(dc, Rect(0, fillTop, p.Width, fillBottom), res.Brush);
+    if (!p.Picture) FillRect(dc, Rect(0, fillTop, p.Width, fillBottom), res.Brush);
     // The state without clipping, for the fills of the changed rows, which reach the margins.
     SaveDC(dc);
-    auto clip = [&] {
+    auto clipText = [&] {
         if (p.TextClip)
             IntersectClipRect(dc, p.TextClip->Left, p.TextClip->Top, p.TextClip->Right, p.TextClip->Bottom);
-        if (p.Band) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
     };
-    clip();
+    clipText();
+    if (p.Band && !p.Picture) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
     TLinePass pass(p, dc);
     if (p.Band) pass.Shown = *p.Band;
     // A paint that fails half way leaves a picture its records no longer describe.
@@ -627,22 +643,10 @@ void PaintHighlightedLines(const THighlightPainting& p) {
             if (Picture && std::uncaught_exceptions() > Exceptions) Picture->Clear();
         }
     } forget{p.Picture};
-    if (changedOnly) {
-        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clip);
-    } else if (p.Picture) {
-        // A band drawn over a kept picture: the parts there and within the reach of their glyphs
-        // are gone; a line drawn there comes back when every line whose glyphs reach into its
-        // rows was drawn too, its own staying inside the band.
-        std::vector<THighlightPicture::TPart> parts;
-        PaintAllLines(p, pass, &parts);
-        p.Picture->Drawn(static_cast<int64_t>(fillTop) - reach.Down, static_cast<int64_t>(fillBottom) + reach.Up);
-        for (const THighlightPicture::TPart& part : parts)
-            if (part.Top - reach.Down > fillTop && part.Bottom + reach.Up < fillBottom && part.Top - reach.Up >= fillTop &&
-                part.Bottom + reach.Down <= fillBottom)
-                p.Picture->Add(part);
-    } else {
+    if (p.Picture)
+        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText);
+    else
         PaintAllLines(p, pass);
-    }
     RestoreDC(dc, -1);
     if (p.Band) {
         BitBlt(res.WindowDC, 0, p.Band->first, p.ClientWidth, p.Band->second - p.Band->first, dc, 0, p.Band->first,

@@ -80,8 +80,9 @@ private:
 // What is kept: per line shown, its rows' client span, the scan state it was entered with, the
 // part of it that was selected and the state after it; the spans showing the background alone.
 // What drops it: a change of the lines it records (LinesReplaced), anything else a paint depends
-// on (the fonts, colours, geometry, tab stops and the caller's key: Follow), a band repaint over
-// its span, a new size of the picture, Clear.
+// on (the fonts, colours, geometry, tab stops and the caller's key: Follow), a new size of the
+// picture, Clear. A band repaint brings the whole picture up to date, then draws its band's rows as
+// a band repaint shows them, and keeps those that differ from the whole picture as stale rows.
 class THighlightPicture {
 public:
     struct TPart {
@@ -96,24 +97,31 @@ public:
     HBITMAP Get(HDC dc, int width, int height);
     // Forgets every part unless `key` is the one they were drawn under.
     void Follow(const std::string& key);
-    void Clear() { FParts.clear(); }
+    void Clear() {
+        FParts.clear();
+        FStale.clear();
+    }
     // Lines [first, first + removed) were replaced by `inserted` lines.
     void LinesReplaced(int first, int removed, int inserted);
     // The part showing `line`, or nullptr.
     const TPart* Find(int line) const;
     // Whether the background alone fills client rows [top, bottom) as one part.
     bool HasBackground(int64_t top, int64_t bottom) const;
-    // Client rows [top, bottom) were drawn over: the parts there are gone.
-    void Drawn(int64_t top, int64_t bottom);
     // What the picture shows now, top to bottom.
     const std::vector<TPart>& Parts() const { return FParts; }
-    void Assign(std::vector<TPart> parts) { FParts = std::move(parts); }
-    void Add(const TPart& part) { FParts.push_back(part); }
+    void Assign(std::vector<TPart> parts) {
+        FParts = std::move(parts);
+        FStale.clear();
+    }
+    // Client rows that show something other than the parts there, drawn again at the next whole paint.
+    const std::vector<std::pair<int64_t, int64_t>>& Stale() const { return FStale; }
+    void AddStale(int64_t top, int64_t bottom) { FStale.emplace_back(top, bottom); }
 
 private:
     THighlightBuffer FBuffer;
     std::string FKey;
     std::vector<TPart> FParts;
+    std::vector<std::pair<int64_t, int64_t>> FStale;
 };
 
 // How a text control lays its lines out, for a painter that draws over the control's own text.
