@@ -18,7 +18,7 @@ KIV_API_BEGIN
 /// Repaint modes of TKivColorMemo::PaintHighlighted.
 enum : int {
     hpWhole = 0,   ///< every visible line
-    hpBand = 1,    ///< the caret's line and two lines on either side of it
+    hpBand = 1,    ///< the caret's row and two rows on either side of it, where they are on screen
 };
 
 class TKivColorMemo : public TMemo {
@@ -28,8 +28,10 @@ public:
     ~TKivColorMemo() override;
 
     void WndProc(TMessage& msg) override;
-    /// Paints the text highlighted over what the memo painted (modes above). Nothing happens while
-    /// a paint is running or before the memo has a window.
+    /// Paints the text highlighted over what the memo painted (modes above): every character where
+    /// the memo lays it out, wrapped rows and tab stops included. Nothing happens while a paint is
+    /// running or before the memo has a window. The picture is kept, and a paint draws again only
+    /// the rows where something changed; the picture is the one drawing everything gives.
     void PaintHighlighted(int mode);
     /// Rebuilds FDelimiters: FSymbols less the quote character and every character of the markers.
     void UpdateDelimiters();
@@ -62,8 +64,8 @@ public:
     /// walk StateBeforeLine gives it; the block flags after the lines are kept from paint to paint
     /// and dropped from the first line a change of the text touches.
     TScanState StateBeforeLine(const THighlightSyntax& syntax, int line) const;
-    // For differential tests: every paint composed afresh, the memo's own picture painted first,
-    // as the plain algorithm has it, rather than redrawing only what changed.
+    /// For differential tests: every paint composed afresh, after the memo's own, as the plain
+    /// algorithm has it, rather than drawing again only what changed over the kept picture.
     void SetLiteralPainting(bool literal);
 
 protected:
@@ -90,15 +92,16 @@ private:
     std::unique_ptr<TFont> FStringFont;
     std::unique_ptr<TFont> FINtegerFont;
     std::unique_ptr<TFont> FSymboFont;
-    // The off-screen picture, kept from one paint to the next.
+    /// What the picture's lines depend on besides the painting itself: keywords, font, wrapping.
+    std::string PictureKey();
+    /// The off-screen picture with what its lines were drawn from, kept from paint to paint.
     THighlightPicture FPicture;
-    // Scan states kept inside long lines, a few kilobytes apart: a line drawn again is scanned
-    // from near the view.
+    /// Scan states kept inside long lines about a kilobyte apart: a line drawn again is scanned
+    /// from near the view.
     static constexpr int kCheckpointSpacing = 1024;
     TScanCheckpoints FCheckpoints;
     bool FLiteralPainting = false;
-    std::string PictureKey();
-    // A paint message is being handled whose highlighted picture will cover the memo's own.
+    /// A paint message is being handled whose highlighted picture will cover the memo's own.
     bool FOverlayCovers = false;
     /// The block flag after each line, valid for lines [0, FBlockValid); a bit a line.
     mutable std::vector<bool> FBlockAfter;
