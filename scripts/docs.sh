@@ -3,17 +3,18 @@
 # word for word, and every page a page links to exists; builds the API reference from the public
 # headers with doxygen, warnings as errors. Given a folder of built examples (check-package.sh
 # passes its own), makes the pages' pictures by running each example headless, and with --update
-# writes them to docs/images/.
-# Usage: docs.sh [--examples BUILD_DIR] [--update] [--out DIR]
+# writes them to docs/images/. --pages-only checks the pages and stops (the unit tests run that).
+# Usage: docs.sh [--pages-only] [--examples BUILD_DIR] [--update] [--out DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-examples="" update=0 out=""
+examples="" update=0 out="" pages_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --examples) examples=$2; shift 2 ;;
     --update) update=1; shift ;;
     --out) out=$2; shift 2 ;;
-    *) echo "usage: $0 [--examples BUILD_DIR] [--update] [--out DIR]" >&2; exit 2 ;;
+    --pages-only) pages_only=1; shift ;;
+    *) echo "usage: $0 [--pages-only] [--examples BUILD_DIR] [--update] [--out DIR]" >&2; exit 2 ;;
   esac
 done
 work=$(mktemp -d)
@@ -41,6 +42,7 @@ for page in docs/*.md README.md; do
   done < <(grep -o '\]([A-Za-z0-9_./#-]*)' "$page" | sed 's/^](\(.*\))$/\1/' || true)
 done
 echo "docs: $shown examples on the pages are their files as they are; every link leads somewhere"
+[ "$pages_only" = 1 ] && exit 0
 
 # The API reference.
 reference=${out:-$work/api}
