@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
-#include <new>
 
 #include "components/highlight/ClassMasks.h"
 #include "platform/base/NumberText.h"
@@ -95,14 +93,6 @@ struct TOneByteMarkers {
     static int Of(const AnsiString& marker) { return marker.size() == 1 ? static_cast<unsigned char>(marker[0]) : -1; }
 };
 
-// Room for the runs that end in 64 positions, at most one a position: they are gathered here and
-// appended to the caller's list together, one growth check per 64 bytes instead of one per run.
-// The bytes are left uninitialised; a run is an aggregate, which such storage provides.
-struct TRunBuffer {
-    alignas(THighlightRun) std::byte Storage[64 * sizeof(THighlightRun)];
-    THighlightRun* Runs() { return std::launder(reinterpret_cast<THighlightRun*>(Storage)); }
-};
-
 // The scan of a line with no selection boundary inside it, `selected` the selection state of its
 // bytes and `selectedAfter` that of the position after them. A run ends exactly where the class
 // changes, and at the end; the state is kept in locals. The class changes are found 64 bytes at a
@@ -123,8 +113,6 @@ template <class Masks>
     const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
     const TOneByteMarkers marks(syntax);
     bool lineComment = flags.LineComment, inString = flags.String, block = state.Pending, blockPending = state.Pending;
-    TRunBuffer buffer;
-    THighlightRun* out = buffer.Runs();
     int runStart = 0;
     unsigned before = 0;
     for (int at = 0;; at += 64) {
@@ -135,10 +123,8 @@ template <class Masks>
         before = BitsAt(m, 63);
         // The end of the line ends the last run.
         if (count < 64 && n > 0) bits |= uint64_t{1} << count;
-        int kept = 0;
         auto keep = [&](int next, TRunStyle style) {
-            out[kept] = {runStart, next - runStart, style, selected};
-            kept += next >= emitFrom;
+            if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
             runStart = next;
         };
         auto wordStyle = [&](int next) {
@@ -160,8 +146,7 @@ template <class Masks>
                 word = !word;
             }
             cls = word ? TCharClass::Word : TCharClass::Delimiter;
-            runs.insert(runs.end(), out, out + kept);
-            if (count < 64) break;
+                if (count < 64) break;
             continue;
         }
         for (; bits; bits &= bits - 1) {
@@ -177,15 +162,18 @@ template <class Masks>
                     style = wordStyle(next);
             } else {
                 if (cls == TCharClass::Marker && runText.size() == 1) {
+                    // The marker rules for a run of one byte, without branches: a quote outside
+                    // comments inverts the string flag; outside a string, a line comment marker
+                    // sets the line flag, and outside both, an opening marker sets the block
+                    // flags and a closing one then clears the pending one.
                     const int c = static_cast<unsigned char>(runText[0]);
-                    if (!lineComment && !block && c == marks.Quote) inString = !inString;
-                    if (!inString) {
-                        if (c == marks.LineComment) lineComment = true;
-                        if (!lineComment) {
-                            if (c == marks.Open1 || c == marks.Open2) block = blockPending = true;
-                            if (c == marks.Close1 || c == marks.Close2) blockPending = false;
-                        }
-                    }
+                    inString ^= (c == marks.Quote) & !lineComment & !block;
+                    lineComment |= !inString & (c == marks.LineComment);
+                    const bool rules = !inString & !lineComment;
+                    const bool open = rules & ((c == marks.Open1) | (c == marks.Open2));
+                    const bool close = rules & ((c == marks.Close1) | (c == marks.Close2));
+                    block |= open;
+                    blockPending = (blockPending | open) & !close;
                 } else if (cls == TCharClass::Marker) {
                     flags = {lineComment, inString};
                     TScanState st;
@@ -205,7 +193,6 @@ template <class Masks>
             // the last byte's, unused.
             cls = table.Classes[bytes[std::min(next, n - 1)]];
         }
-        runs.insert(runs.end(), out, out + kept);
         if (count < 64) break;
     }
     // The state after the line, written field by field: a copy of a local whole would wait on the
@@ -252,6 +239,8 @@ using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::st
     const std::array<TCharClass, 256>& table = classTable.Classes;
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    // Nothing selected, as in most scans: the plain scan, at once.
+    if (selEnd <= selStart) return plain(syntax, classTable, line, state, false, false, runs, emitFrom, lineFlags);
     const int64_t base = state.Index;
     auto selectedAt = [&](int pos) {
         const int64_t index = base + pos;

@@ -5,6 +5,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -55,7 +56,11 @@ struct THighlightSyntax {
     }
     // The class of every byte, made again whenever the sets differ from those it was made of.
     const TClassTable& Table() const {
-        if (!FClassesMade || FClassSymbols != Symbols || FClassDelimiters != Delimiters) MakeClasses();
+        // The sets are compared as bytes, in a few wide compares: their own comparison goes word
+        // by word, and this check runs for every line.
+        if (!FClassesMade || std::memcmp(&FClassSymbols, &Symbols, sizeof(TCharSet)) != 0 ||
+            std::memcmp(&FClassDelimiters, &Delimiters, sizeof(TCharSet)) != 0)
+            MakeClasses();
         return FTable;
     }
     const std::array<TCharClass, 256>& Classes() const { return Table().Classes; }
