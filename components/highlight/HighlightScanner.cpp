@@ -84,8 +84,9 @@ namespace {
 // What the rules need of the markers, read once per line: the byte that each marker one byte long
 // is (-1: the marker is not one byte long), for the marker runs of one byte, nearly all of them.
 struct TOneByteMarkers {
-    int Quote, LineComment, Open1, Open2, Close1, Close2;
+    int Quote = 0, LineComment = -1, Open1 = -1, Open2 = -1, Close1 = -1, Close2 = -1;
 
+    TOneByteMarkers() = default;
     explicit TOneByteMarkers(const THighlightSyntax& syntax)
         : Quote(static_cast<unsigned char>(syntax.QuoteChar)), LineComment(Of(syntax.LineComment)),
           Open1(Of(syntax.BlockOpen1)), Open2(Of(syntax.BlockOpen2)), Close1(Of(syntax.BlockClose1)),
@@ -106,12 +107,14 @@ template <class Masks>
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const int64_t base = state.Index;
     TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
-    TCharClass cls = n > 0 ? table.Classes[bytes[0]] : TCharClass::Word;
     // Position 0: its class is the first byte's, so only the selection can end a run there.
     if ((selected != state.Selected || n == 0) && emitFrom <= 0)
-        runs.push_back({0, 0, StyleOf(syntax, cls, {}, flags, state), state.Selected});
+        runs.push_back({0, 0, StyleOf(syntax, n > 0 ? table.Classes[bytes[0]] : TCharClass::Word, {}, flags, state),
+                        state.Selected});
     const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
-    const TOneByteMarkers marks(syntax);
+    // Read at the first piece with a marker byte: most lines have none.
+    TOneByteMarkers marks;
+    bool marksRead = false;
     bool lineComment = flags.LineComment, inString = flags.String, block = state.Pending, blockPending = state.Pending;
     int runStart = 0;
     unsigned before = 0;
@@ -132,26 +135,29 @@ template <class Masks>
             if (matcher ? matcher->Contains(word) : syntax.IsKeyword(word)) return rsKeyword;
             return IsIntegerText(word) ? rsNumber : rsStandard;
         };
+        // The class of the run under way: it begins at a byte of the line whenever a change is left.
+        const TCharClass cls = bits ? table.Classes[bytes[runStart]] : TCharClass::Word;
         if (!(m.Symbols & ~m.Delimiters) && cls != TCharClass::Marker) {
             // No marker in these 64 bytes, and none ending here: no rule changes a flag, and the
             // runs are words and delimiters by turns.
-            bool word = cls == TCharClass::Word;
-            if (lineComment || block) {
-                word ^= (std::popcount(bits) & 1) != 0;
+            if (lineComment || block)
                 for (; bits; bits &= bits - 1) keep(at + std::countr_zero(bits), rsComment);
-            }
-            for (; bits; bits &= bits - 1) {
+            for (bool word = cls == TCharClass::Word; bits; bits &= bits - 1, word = !word) {
                 const int next = at + std::countr_zero(bits);
                 keep(next, !word ? rsSymbol : inString ? rsString : wordStyle(next));
-                word = !word;
             }
-            cls = word ? TCharClass::Word : TCharClass::Delimiter;
-                if (count < 64) break;
+            if (count < 64) break;
             continue;
+        }
+        if (!marksRead) {
+            marks = TOneByteMarkers(syntax);
+            marksRead = true;
         }
         for (; bits; bits &= bits - 1) {
             const int next = at + std::countr_zero(bits);
             const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
+            // Every run here has a byte, so its first is in the line.
+            const TCharClass cls = table.Classes[bytes[runStart]];
             TRunStyle style;
             if (cls == TCharClass::Word) {
                 if (lineComment || block)
@@ -189,9 +195,6 @@ template <class Masks>
             }
             keep(next, style);
             block = blockPending;
-            // The class of the run that begins here; at the end of the line, where none begins,
-            // the last byte's, unused.
-            cls = table.Classes[bytes[std::min(next, n - 1)]];
         }
         if (count < 64) break;
     }
