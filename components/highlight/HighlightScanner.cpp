@@ -230,20 +230,19 @@ void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, s
 using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::string_view, TScanState&, bool, bool,
                             std::vector<THighlightRun>&, int, TLineFlags*);
 
-[[gnu::always_inline]] inline void ScanLineUsing(TPlainScan plain, const THighlightSyntax& syntax,
-                                                 std::string_view line, TScanState& state, int64_t selStart,
-                                                 int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
-                                                 TLineFlags* lineFlags) {
+// The scan of a line that a selection may cut: the plain scan when none does, else a walk that
+// steps from one class or selection change to the next. Kept out of line, so that the plain
+// scan's way through ScanLine stays short.
+[[gnu::noinline]] void ScanSelected(TPlainScan plain, const THighlightSyntax& syntax, const TClassTable& classTable,
+                                    std::string_view line, TScanState& state, int64_t selStart, int64_t selEnd,
+                                    std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
     // Position pos (0 .. n) stands for the byte there; position n for an appended code 0, a word
     // character that is never drawn and makes sure the last run is emitted and a marker run at
     // the end of the line is evaluated. Between two positions where the class or the selection
     // state changes nothing happens, so the scan steps from one such position to the next.
-    const TClassTable& classTable = syntax.Table();
     const std::array<TCharClass, 256>& table = classTable.Classes;
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    // Nothing selected, as in most scans: the plain scan, at once.
-    if (selEnd <= selStart) return plain(syntax, classTable, line, state, false, false, runs, emitFrom, lineFlags);
     const int64_t base = state.Index;
     auto selectedAt = [&](int pos) {
         const int64_t index = base + pos;
@@ -325,6 +324,16 @@ using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::st
     state.Selected = selected;
     state.Index = base + n + 2;
     if (lineFlags) *lineFlags = flags;
+}
+
+[[gnu::always_inline]] inline void ScanLineUsing(TPlainScan plain, const THighlightSyntax& syntax,
+                                                 std::string_view line, TScanState& state, int64_t selStart,
+                                                 int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
+                                                 TLineFlags* lineFlags) {
+    const TClassTable& table = syntax.Table();
+    // Nothing selected, as in most scans: the plain scan, at once.
+    if (selEnd <= selStart) return plain(syntax, table, line, state, false, false, runs, emitFrom, lineFlags);
+    ScanSelected(plain, syntax, table, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
 template <TPlainScan Plain>
