@@ -121,8 +121,8 @@ template <class Masks>
     for (int at = 0;; at += 64) {
         const int count = std::min(64, n - at);
         const TClassMasks m = masks(bytes + at, count);
-        if (at == 0) before = BitsAt(m, 0);
-        uint64_t bits = ChangesOf(m, before);
+        // Position 0 never counts as a change.
+        uint64_t bits = ChangesOf(m, before) & ~uint64_t{at == 0};
         before = BitsAt(m, 63);
         // The end of the line ends the last run.
         if (count < 64 && n > 0) bits |= uint64_t{1} << count;

@@ -139,8 +139,9 @@ bool TKeywordMatcher::BuildTable() {
             }
             // Indexed by the byte itself: the values of its class.
             for (int c = 0; c < 256; ++c) {
-                FHashFirst[c] = first[cls[static_cast<size_t>(c)]];
-                FHashLast[c] = last[cls[static_cast<size_t>(c)]];
+                const uint32_t k = cls[static_cast<size_t>(c)];
+                FFirst[c] = first[k] | k << 16;
+                FLast[c] = last[k] | k << 24;
             }
             return true;
         }

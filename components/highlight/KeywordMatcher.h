@@ -34,8 +34,10 @@ public:
         const auto* w = reinterpret_cast<const unsigned char*>(word.data());
         const size_t n = word.size();
         if (FPerfect) {
-            const TSlot& slot = FTable[(FHashFirst[w[0]] ^ FHashLast[w[n - 1]] ^ static_cast<uint32_t>(n)) & FMask];
-            return slot.Tag == Tag(n, FClass[w[0]], FClass[w[n - 1]]) && SameBetween(slot, w, n);
+            const uint32_t first = FFirst[w[0]], last = FLast[w[n - 1]];
+            const TSlot& slot = FTable[(first ^ last ^ static_cast<uint32_t>(n)) & FMask];
+            const uint32_t tag = (first & 0x00FF0000u) | (last & 0xFF000000u) | static_cast<uint32_t>(n < 0xFFFF ? n : 0xFFFF);
+            return slot.Tag == tag && SameBetween(slot, w, n);
         }
         return (FStarts[FClass[w[0]]] & LengthBit(n)) != 0 && Probe(word);
     }
@@ -77,11 +79,13 @@ private:
     uint64_t FStarts[256] = {};
     bool FEmpty = false;              // the empty word is in the list
     // The table without collisions, when one was found: each byte's hash value (the same for bytes
-    // of one comparison class) as a word's first and as its last byte, mixed with the length.
+    // of one comparison class) as a word's first and as its last byte, mixed with the length, in
+    // the low 16 bits; above them, the byte's comparison class where a tag holds it for a first
+    // (bits 16 to 23) or a last byte (bits 24 to 31). The mask keeps the slot within 16 bits.
     bool FPerfect = false;
     std::vector<TSlot> FTable;
     uint32_t FMask = 0;
-    uint16_t FHashFirst[256] = {}, FHashLast[256] = {};
+    uint32_t FFirst[256] = {}, FLast[256] = {};
     const uint8_t* FClass;            // each byte's comparison class
 };
 
