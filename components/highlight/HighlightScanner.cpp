@@ -111,6 +111,13 @@ template <class Masks>
     if ((selected != state.Selected || n == 0) && emitFrom <= 0)
         runs.push_back({0, 0, StyleOf(syntax, n > 0 ? table.Classes[bytes[0]] : TCharClass::Word, {}, flags, state),
                         state.Selected});
+    if (n == 0) {
+        // An empty line, one in nine of a source: its only run is the one above.
+        state.Block = state.Pending;
+        state.Selected = selectedAfter;
+        state.Index = base + 2;
+        return;
+    }
     const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
     // Read at the first piece with a marker byte: most lines have none.
     TOneByteMarkers marks;
