@@ -203,6 +203,12 @@ TEST(ScannerDifferential, EveryScanPassEqualsTheLiteralScan) {
                     case 2: selStart = fast.Index + r.Pick(static_cast<int>(n) + 1); selEnd = selStart + r.Pick(static_cast<int>(n) + 2); break;
                     default: break;  // nothing selected
                 }
+                // Now and then a state a caller may hand over though no line leaves it: the block flag
+                // and its pending value apart.
+                if (r.Pick(4) == 0) {
+                    fast.Block = literal.Block = r.Pick(2) == 0;
+                    fast.Pending = literal.Pending = r.Pick(2) == 0;
+                }
                 TLineFlags fastFlags{r.Pick(4) == 0, r.Pick(4) == 0}, literalFlags = fastFlags;
                 const bool withFlags = r.Pick(3) == 0;
                 const int emitFrom = r.Pick(4) == 0 ? r.Pick(static_cast<int>(n) + 2) : 0;
