@@ -62,8 +62,13 @@ for decoy in platform/base/Types.h platform/controls/Controls.h components/highl
   mkdir -p "$decoys/$(dirname "$decoy")"
   echo '#error "a header of the project using kiv was taken for one of kiv'\''s own"' >"$decoys/$decoy"
 done
+# Shared libraries link their own dependencies: the programs need none of their CMake packages.
+private_deps=()
+if grep -q '^BUILD_SHARED_LIBS:BOOL=ON' "$build/CMakeCache.txt"; then
+  for package in SDL2 X11 Freetype Fontconfig PNG; do private_deps+=("-DCMAKE_DISABLE_FIND_PACKAGE_$package=ON"); done
+fi
 cmake -S examples -B "$work/examples" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_CXX_FLAGS="$strict -I$decoys" >/dev/null
+  "${private_deps[@]}" -DCMAKE_CXX_FLAGS="$strict -I$decoys" >/dev/null
 cmake --build "$work/examples" --parallel "$jobs"
 ex=$work/examples
 for example in hello memo; do
