@@ -182,7 +182,8 @@ std::string PictureKeyOf(const THighlightPainting& p) {
     }
     add(ColorToRGB(p.Background));
     add(ColorToRGB(p.SelectionBackground));
-    for (int64_t v : {static_cast<int64_t>(p.LineHeight), static_cast<int64_t>(p.Left), static_cast<int64_t>(p.Width),
+    // The left edge is not part of it: the picture moves along with it (THighlightPicture::Left).
+    for (int64_t v : {static_cast<int64_t>(p.LineHeight), static_cast<int64_t>(p.Width),
                       static_cast<int64_t>(p.Height), static_cast<int64_t>(p.ClientWidth),
                       static_cast<int64_t>(p.ClientHeight), static_cast<int64_t>(p.Rows ? p.Rows->TabWidth : -1)})
         add(v);
@@ -254,9 +255,9 @@ public:
     TLinePass(const THighlightPainting& p, HDC dc) : P(p), Dc(dc) {
         for (int k = 0; k < 6; ++k) Advances[k] = &AdvancesOf(dc, p.Fonts[k]);
         // Skipped runs still move the next run on by their widths.
-        const int64_t reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
-        RightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + reach : INT64_MAX;
-        LeftEdge = p.SkipHiddenRuns ? -reach : INT64_MIN;
+        Reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
+        RightEdge = FullRightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + Reach : INT64_MAX;
+        LeftEdge = FullLeftEdge = p.SkipHiddenRuns ? -Reach : INT64_MIN;
         // When every style has one advance for every byte, a byte's offset gives its run's place,
         // so the runs wholly left of the picture need not even be emitted.
         if (p.SkipHiddenRuns) {
@@ -274,6 +275,15 @@ public:
 
     // The rows drawn on: client rows [first, second); everything when not given.
     std::optional<std::pair<int64_t, int64_t>> Shown;
+    // Leaves out, with SkipHiddenRuns, the runs lying wholly outside client columns [first,
+    // second) farther than any glyph reaches; none but those of the picture when not given.
+    void Narrow(std::optional<std::pair<int64_t, int64_t>> columns) {
+        LeftEdge = FullLeftEdge;
+        RightEdge = FullRightEdge;
+        if (!columns || !P.SkipHiddenRuns) return;
+        LeftEdge = std::max(LeftEdge, columns->first - Reach);
+        RightEdge = std::min(RightEdge, columns->second + Reach);
+    }
     int FontIdentity = -1;
     bool Opaque = false;
 
@@ -398,6 +408,9 @@ private:
     const TFontAdvances* Advances[6];
     int64_t LeftEdge = INT64_MIN;
     int64_t RightEdge = INT64_MAX;
+    int64_t FullLeftEdge = INT64_MIN;
+    int64_t FullRightEdge = INT64_MAX;
+    int64_t Reach = 0;
     int Cell = 0;
     int TabWidth = 0;
     bool LayoutPlaced = false;
@@ -466,8 +479,11 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
 // repaint draws: they differ from the whole picture only within the reach of the glyphs of the
 // lines beyond the band, which it leaves out. Those rows are drawn so and kept as rows to draw
 // again at the next whole paint.
+//
+// `exposed`, when given, is a part of the text area the picture's move along with the left edge
+// brought into view: it is drawn again too.
 void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
-                       TInkReach reach, const std::function<void()>& clip) {
+                       TInkReach reach, const std::function<void()>& clip, std::optional<TRect> exposed) {
     using TPart = THighlightPicture::TPart;
     struct TVisit {
         TPart Part;
@@ -553,14 +569,18 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     }
     // Fills client rows [top, bottom) and draws there, clipped to them (and to `within` when
     // given), every line whose rows reach `shown` and whose glyphs reach the rows.
+    std::vector<THighlightRun> narrowRuns;
     auto redraw = [&](int64_t top, int64_t bottom, std::pair<int64_t, int64_t> shown,
-                      std::optional<std::pair<int64_t, int64_t>> within) {
+                      std::optional<std::pair<int64_t, int64_t>> within, int left, int right) {
+        // Columns short of the width: only the runs reaching them are scanned and drawn.
+        const bool narrow = left > 0 || right < p.Width;
+        pass.Narrow(narrow ? std::optional(std::make_pair<int64_t, int64_t>(left, right)) : std::nullopt);
         RestoreDC(dc, -1);
-        FillRect(dc, Rect(0, static_cast<int>(top), p.Width, static_cast<int>(bottom)), brush);
+        FillRect(dc, Rect(left, static_cast<int>(top), right, static_cast<int>(bottom)), brush);
         SaveDC(dc);
         clip();
         if (within) IntersectClipRect(dc, 0, static_cast<int>(within->first), p.Width, static_cast<int>(within->second));
-        IntersectClipRect(dc, 0, static_cast<int>(top), p.Width, static_cast<int>(bottom));
+        IntersectClipRect(dc, left, static_cast<int>(top), right, static_cast<int>(bottom));
         pass.FontIdentity = -1;
         pass.Opaque = false;
         pass.Shown = shown;
@@ -574,13 +594,24 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
                 entry.Selected = v.Part.Selected;
                 // The entry index: the state after the visit before, or the painting's start.
                 entry.Index = &v == &visits.front() ? p.Start.Index : (&v - 1)->Part.After.Index;
+                if (narrow) {
+                    // Runs scanned for some columns only are not kept for the others.
+                    const int emitFrom = pass.Scan(v.Part.Line, v.Text, v.Breaks, false, entry, narrowRuns);
+                    pass.Draw(v.Part.Line, v.Text, v.Breaks, v.Part.Top, emitFrom, narrowRuns);
+                    continue;
+                }
                 v.EmitFrom = pass.Scan(v.Part.Line, v.Text, v.Breaks, false, entry, v.Runs);
                 v.Scanned = true;
             }
             pass.Draw(v.Part.Line, v.Text, v.Breaks, v.Part.Top, v.EmitFrom, v.Runs);
         }
+        pass.Narrow(std::nullopt);
     };
-    for (const auto& [top, bottom] : merged) redraw(top, bottom, {top - reach.Down, bottom + reach.Up}, std::nullopt);
+    for (const auto& [top, bottom] : merged)
+        redraw(top, bottom, {top - reach.Down, bottom + reach.Up}, std::nullopt, 0, p.Width);
+    if (exposed)
+        redraw(exposed->Top, exposed->Bottom, {exposed->Top - reach.Down, exposed->Bottom + reach.Up}, std::nullopt,
+               exposed->Left, exposed->Right);
     picture.Assign(std::move(parts));
     if (!p.Band) return;
     const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
@@ -588,7 +619,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     const int64_t lower = std::max(bandBottom - reach.Up, upper);
     for (const auto& [top, bottom] : {std::make_pair(bandTop, upper), std::make_pair(lower, bandBottom)}) {
         if (top >= bottom) continue;
-        redraw(top, bottom, {bandTop, bandBottom}, p.Band);
+        redraw(top, bottom, {bandTop, bandBottom}, p.Band, 0, p.Width);
         picture.AddStale(top, bottom);
     }
 }
@@ -643,8 +674,36 @@ void PaintHighlightedLines(const THighlightPainting& p) {
             if (Picture && std::uncaught_exceptions() > Exceptions) Picture->Clear();
         }
     } forget{p.Picture};
+    // A kept picture moves along with the left edge within the text area; what comes into view
+    // is drawn again.
+    std::optional<TRect> exposed;
+    if (p.Picture) {
+        const int shift = p.Left - p.Picture->Left().value_or(p.Left);
+        if (shift != 0 && !p.Picture->Parts().empty()) {
+            // Below the last line there is the background alone, which moves into itself.
+            TRect text = p.TextClip.value_or(TRect{});
+            int64_t linesEnd = text.Top;
+            for (const THighlightPicture::TPart& part : p.Picture->Parts())
+                if (part.Line >= 0) linesEnd = std::max(linesEnd, part.Bottom);
+            text.Bottom = static_cast<int>(std::min<int64_t>(text.Bottom, linesEnd));
+            if (!p.TextClip || std::abs(static_cast<int64_t>(shift)) >= text.Width()) {
+                p.Picture->Clear();
+            } else if (text.Top >= text.Bottom) {
+                // No line shows: nothing moves.
+            } else if (shift < 0) {
+                BitBlt(dc, text.Left, text.Top, text.Width() + shift, text.Height(), dc, text.Left - shift, text.Top,
+                       SRCCOPY);
+                exposed = Rect(text.Right + shift, text.Top, text.Right, text.Bottom);
+            } else {
+                BitBlt(dc, text.Left + shift, text.Top, text.Width() - shift, text.Height(), dc, text.Left, text.Top,
+                       SRCCOPY);
+                exposed = Rect(text.Left, text.Top, text.Left + shift, text.Bottom);
+            }
+        }
+        p.Picture->SetLeft(p.Left);
+    }
     if (p.Picture)
-        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText);
+        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText, exposed);
     else
         PaintAllLines(p, pass);
     RestoreDC(dc, -1);

@@ -80,9 +80,11 @@ private:
 // What is kept: per line shown, its rows' client span, the scan state it was entered with, the
 // part of it that was selected and the state after it; the spans showing the background alone.
 // What drops it: a change of the lines it records (LinesReplaced), anything else a paint depends
-// on (the fonts, colours, geometry, tab stops and the caller's key: Follow), a new size of the
-// picture, Clear. A band repaint brings the whole picture up to date, then draws its band's rows as
-// a band repaint shows them, and keeps those that differ from the whole picture as stale rows.
+// on but the left edge (the fonts, colours, geometry, tab stops and the caller's key: Follow), a
+// new size of the picture, Clear. A new left edge moves the text area's pixels along and draws
+// what comes into view. A band repaint brings the whole picture up to date, then draws its band's
+// rows as a band repaint shows them, and keeps those that differ from the whole picture as stale
+// rows.
 class THighlightPicture {
 public:
     struct TPart {
@@ -100,7 +102,11 @@ public:
     void Clear() {
         FParts.clear();
         FStale.clear();
+        FLeft.reset();
     }
+    // The left edge of the lines the picture shows: a paint at another moves the picture along.
+    std::optional<int> Left() const { return FLeft; }
+    void SetLeft(int left) { FLeft = left; }
     // Lines [first, first + removed) were replaced by `inserted` lines.
     void LinesReplaced(int first, int removed, int inserted);
     // The part showing `line`, or nullptr.
@@ -122,6 +128,7 @@ private:
     std::string FKey;
     std::vector<TPart> FParts;
     std::vector<std::pair<int64_t, int64_t>> FStale;
+    std::optional<int> FLeft;
 };
 
 // How a text control lays its lines out, for a painter that draws over the control's own text.

@@ -208,6 +208,11 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralCo
             shown.push_back(Pixels(memo, memo->ClientRect()));
             TestInput::PressKey(VK_END);
             shown.push_back(Pixels(memo, memo->ClientRect()));
+            // Letters at the view's right edge: each moves the view a little to the right.
+            for (const char* c = "ab"; *c; ++c) {
+                TestInput::Type(std::string(1, *c));
+                shown.push_back(Pixels(memo, memo->ClientRect()));
+            }
             TestInput::PressKey(VK_DOWN);
             shown.push_back(Pixels(memo, memo->ClientRect()));
             TestInput::PressKey(VK_HOME);
