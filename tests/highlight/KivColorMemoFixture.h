@@ -90,9 +90,13 @@ protected:
     }
     // The pixels of a client rectangle of a control, row by row.
     std::vector<uint32_t> Pixels(TControl* c, const TRect& r) {
+        const TPoint origin = c->ClientToScreen(Point(0, 0));
+        const auto* surface = GetWindowSurface(Form->Handle());
+        const int dx = origin.X - Form->Left(), dy = origin.Y - Form->Top();
         std::vector<uint32_t> out;
+        out.reserve(static_cast<size_t>(r.Width()) * static_cast<size_t>(std::max(0, r.Height())));
         for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x) out.push_back(Pixel(c, x, y));
+            for (int x = r.Left; x < r.Right; ++x) out.push_back(surface->PixelRGB(dx + x, dy + y));
         return out;
     }
 
