@@ -64,7 +64,7 @@ public:
     int FirstRowOfLine(int line) const;
     TTextRow Row(int row) const;
     // The start columns of a line's second and later rows, ascending (none when it is one row);
-    // valid until the layout next changes.
+    // valid until the layout changes or another line's rows are asked for.
     const std::vector<int>& RowBreaks(int line) const { return BreaksOf(line); }
     int RowStart(int row) const;                    // absolute index
     int RowEnd(int row) const;                      // absolute index of EndCol
