@@ -431,6 +431,10 @@ void BM_ScanOverClassify(benchmark::State& state) {
         classify += t2 - t1;
     }
     state.counters["ratio"] = scan / classify;
+    // Each pass's processor time in milliseconds, for the ratio's two sides.
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["scan_ms"] = 1e3 * scan / iterations;
+    state.counters["classify_ms"] = 1e3 * classify / iterations;
     state.SetLabel(CorpusSource());
 }
 

@@ -147,6 +147,12 @@ inline bool IsIntegerText(std::string_view text) {
                                       uint64_t{1} << '-' | (uint64_t{0x3FF} << '0');
     const auto c = static_cast<unsigned char>(text[0]);
     if (c >= 64 || !(NumberStarts >> c & 1)) return false;
+    // Up to 18 decimal digits and nothing else: a number, its value below 2^63 and not negative.
+    if (text.size() <= 18) {
+        size_t i = 0;
+        while (i < text.size() && static_cast<unsigned>(text[i] - '0') < 10u) ++i;
+        if (i == text.size()) return true;
+    }
     return IntegerTextValueIsNumber(text);
 }
 

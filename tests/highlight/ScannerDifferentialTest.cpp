@@ -329,6 +329,38 @@ TEST(ScannerDifferential, LongLinesAndCustomKeywordTestsEqualTheLiteralScan) {
     }
 }
 
+// The number test against the conversion itself: runs of digits of every length around the
+// 64-bit limit (the shortcut for 18 digits and fewer, the parse beyond), with signs, blanks, '$',
+// '0x' and other bytes mixed in.
+TEST(ScannerDifferential, NumberTestAnswersAsTheConversion) {
+    std::mt19937 random(29);
+    auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    const std::string others = " +-$xX0123456789aFfG_\xB2";
+    std::vector<std::string> texts;
+    for (size_t length = 0; length <= 24; ++length) {
+        texts.push_back(std::string(length, '9'));
+        texts.push_back(std::string(length, '0'));
+        for (int k = 0; k < 40; ++k) {
+            std::string digits;
+            for (size_t i = 0; i < length; ++i) digits += static_cast<char>('0' + pick(10));
+            texts.push_back(digits);
+            if (!digits.empty()) {
+                std::string changed = digits;
+                changed[pick(changed.size())] = others[pick(others.size())];
+                texts.push_back(changed);
+            }
+        }
+    }
+    for (const char* text : {"9223372036854775807", "9223372036854775808", "-9223372036854775808", "-2147483648",
+                             "2147483648", " 12", "+7", "$FFFFFFFF80000000", "0x1F", "$", "0x"})
+        texts.push_back(text);
+    for (const std::string& text : texts) {
+        int64_t value = 0;
+        const bool expected = TryStrToInt64(text, value) && value != -2147483648LL;
+        ASSERT_EQ(IsIntegerText(text), expected) << "'" << text << "'";
+    }
+}
+
 // The in-place marker test answers as a substring search does.
 TEST(ScannerDifferential, ContainsMarkerAnswersAsASubstringSearch) {
     std::mt19937 random(5);
