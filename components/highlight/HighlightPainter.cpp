@@ -147,11 +147,14 @@ TInkReach InkReachOf(HDC dc, TFont* font, int lineHeight) {
     SetBkColor(probe, 0);
     SetTextColor(probe, 0);
     TextOut(probe, margin, room, text.data(), static_cast<int>(text.size()));
+    // The bitmap's pixels read in place: a pixel call each would cost more than the drawing.
     TInkReach reach;
-    for (int y = 0; y < height; ++y) {
+    const TSurface* pixels = GetBitmapSurface(bitmap);
+    for (int y = 0; pixels && y < std::min(height, pixels->Height); ++y) {
         if (y == room) y = room + h;
-        for (int x = 0; x < width; ++x)
-            if (GetPixel(probe, x, y) != 0xFFFFFF) {
+        const uint32_t* row = pixels->Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels->Width);
+        for (int x = 0; x < std::min(width, pixels->Width); ++x)
+            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
                 if (y < room)
                     reach.Up = std::max(reach.Up, room - y);
                 else
@@ -643,15 +646,18 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     SetBkMode(dc, TRANSPARENT);
     res.Brush = CreateSolidBrush(p.Background);
     res.OldBrush = SelectObject(dc, res.Brush);
-    // How far the glyphs of a kept picture's lines reach out of their rows.
+    // How far the glyphs of a kept picture's lines reach out of their rows. A picture that keeps
+    // nothing is drawn whole, so that is asked for (a drawing of every glyph of every font) only
+    // once it keeps something, or for a band: not for the first picture a program shows.
     TInkReach reach;
     if (p.Picture) {
-        for (TFont* font : p.Fonts) {
-            const TInkReach r = InkReachOf(res.WindowDC, font, p.LineHeight);
-            reach.Up = std::max(reach.Up, r.Up);
-            reach.Down = std::max(reach.Down, r.Down);
-        }
         p.Picture->Follow(PictureKeyOf(p));
+        if (!p.Picture->Parts().empty() || p.Band)
+            for (TFont* font : p.Fonts) {
+                const TInkReach r = InkReachOf(res.WindowDC, font, p.LineHeight);
+                reach.Up = std::max(reach.Up, r.Up);
+                reach.Down = std::max(reach.Down, r.Down);
+            }
     }
     const int fillTop = p.Band ? p.Band->first : 0;
     const int fillBottom = p.Band ? p.Band->second : p.Height;
