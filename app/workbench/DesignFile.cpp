@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,6 +146,8 @@ TDesignFile TDesignFile::FromText(const std::string& path, std::string text, boo
     TDesignFile file;
     file.FPath = path;
     file.FExisted = existed;
+    if (existed)
+        file.FOnDisk = text;
     const std::string name = Shown(path);
     TFormTextObject outline;
     try {
@@ -219,9 +222,26 @@ std::string TDesignFile::TextWith(const std::vector<uint8_t>& block) const {
     return FText.substr(0, FInsertAt) + FLineEnd + line + FLineEnd + FText.substr(FInsertAt);
 }
 
-void TDesignFile::Save(const std::vector<uint8_t>& block) {
-    const std::string text = TextWith(block);
+bool TDesignFile::Save(const std::vector<uint8_t>& block) {
     const std::string name = Shown(FPath);
+    // Another program may have written the file since it was read: what it wrote becomes the
+    // base, with only the block replaced in it, and a file that no longer holds a design is not
+    // written over at all.
+    bool merged = false;
+    if (struct stat now {}; stat(FPath.c_str(), &now) == 0) {
+        std::optional<TDesignFile> current;
+        try {
+            current.emplace(Open(FPath));
+        } catch (const EDesignFileError& e) {
+            throw EDesignFileError("cannot save " + name + ": another program changed it and it no longer reads as a design (" +
+                                   e.what() + ")");
+        }
+        if (current->FText != FOnDisk) {
+            *this = std::move(*current);
+            merged = true;
+        }
+    }
+    const std::string text = TextWith(block);
     // Through a link the file it names is replaced, not the link.
     std::string target = FPath;
     if (char* real = realpath(FPath.c_str(), nullptr)) {
@@ -271,4 +291,6 @@ void TDesignFile::Save(const std::vector<uint8_t>& block) {
     }
     // The text as read stays the base of every save: only the block differs from it.
     FExisted = true;
+    FOnDisk = text;
+    return merged;
 }

@@ -31,8 +31,10 @@ public:
     std::string TextWith(const std::vector<uint8_t>& block) const;
     // Writes TextWith(block) to the path: into a new file beside it, renamed over it once all is
     // written, so a failed save (read-only folder, full disk) leaves the old file as it was.
-    // Raises EDesignFileError.
-    void Save(const std::vector<uint8_t>& block);
+    // When another program has changed the file since it was read, its text becomes the base
+    // (only the block is replaced in it) and the answer is true; a file that no longer reads as
+    // a design is left alone. Raises EDesignFileError.
+    bool Save(const std::vector<uint8_t>& block);
 
     const std::string& Path() const { return FPath; }
     // False for a design started because no file had the name.
@@ -49,6 +51,7 @@ private:
     TDesignFile() = default;
     std::string FPath;
     std::string FText;
+    std::string FOnDisk;                     // the file's bytes as last read or written
     bool FExisted = true;
     std::vector<uint8_t> FBlock;
     bool FHasBlock = false;

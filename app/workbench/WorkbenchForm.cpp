@@ -126,8 +126,9 @@ bool TWorkbenchForm::Save() {
                                : "No file: start the workbench as kivworkbench FILE.kfm to save");
         return false;
     }
+    bool merged = false;
     try {
-        FFile->Save(FHistory.Current());
+        merged = FFile->Save(FHistory.Current());
     } catch (const std::exception& e) {
         ShowStatus(e.what());
         return false;
@@ -135,7 +136,7 @@ bool TWorkbenchForm::Save() {
     FSavedBlock = FHistory.Current();
     if (!FSurface->Selected())
         FillRows();
-    ShowStatus("Saved " + FileName());
+    ShowStatus("Saved " + FileName() + (merged ? ", with what another program changed outside the design kept" : ""));
     return true;
 }
 

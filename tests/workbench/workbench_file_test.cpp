@@ -104,6 +104,38 @@ TEST_F(WorkbenchTest, ASavedChangeReplacesOnlyTheBlockAndReadsBackAsTheSameEleme
     EXPECT_EQ(std::vector<uint8_t>(Form->Block().end() - 3, Form->Block().end()), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+// Another program writes the file while it is open: a save keeps what it wrote outside the
+// design and replaces only the block; a file that no longer holds a design is not written over.
+TEST_F(WorkbenchTest, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
+    const std::string text = HandWritten(OddBlock());
+    OpenText(text);
+    std::string theirs = text;
+    theirs.replace(theirs.find("'Hand "), 6, "'Their ");
+    WriteFile(Path, theirs);
+    TestInput::Click(Canvas, 30, 30);
+    TestInput::PressKey(VK_RIGHT);
+    TestInput::PressKey('S', ssCtrl);
+    EXPECT_EQ(Status(), "Saved " + Path + ", with what another program changed outside the design kept");
+    const std::string saved = ReadFile(Path);
+    EXPECT_NE(saved.find("Caption = 'Their "), std::string::npos);
+    EXPECT_EQ(ReadBack(saved), Form->Block());
+    const size_t begin = theirs.find('{');
+    EXPECT_EQ(saved.substr(0, begin), theirs.substr(0, begin));
+    // The next save finds the file as this one left it.
+    TestInput::PressKey(VK_RIGHT);
+    TestInput::PressKey('S', ssCtrl);
+    EXPECT_EQ(Status(), "Saved " + Path);
+    EXPECT_EQ(ReadBack(ReadFile(Path)), Form->Block());
+
+    WriteFile(Path, "not a design");
+    TestInput::PressKey(VK_RIGHT);
+    const std::vector<uint8_t> design = Form->Block();
+    TestInput::PressKey('S', ssCtrl);
+    EXPECT_EQ(Status().rfind("cannot save " + Path + ": another program changed it", 0), 0u) << Status();
+    EXPECT_EQ(ReadFile(Path), "not a design");
+    EXPECT_EQ(Form->Block(), design) << "the design stays";
+}
+
 TEST_F(WorkbenchTest, ADesignerWithoutABlockGetsOneBeforeItsEnd) {
     const std::string text = "object Form1: TForm\n  object KivEditor1: TKivEditor\n    Width = 200\n  end\nend\n";
     OpenText(text);
