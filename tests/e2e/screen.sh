@@ -51,6 +51,15 @@ start_xvfb() {
   timeout 10 setxkbmap -layout us -variant altgr-intl || fail "setxkbmap"
 }
 
+# Waits for the shown window titled exactly TITLE and focuses it: `win` is its id, `wx` and `wy`
+# the screen position of its client area, WIDTH and HEIGHT its client size.
+window_named() {
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window named '$1'"
+  timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
+  wx=$X wy=$Y
+}
+
 # Pixels of a screen rectangle as "R G B" lines (0..255), read from Xvfb's frame buffer file.
 pixels() { timeout 10 convert "xwd:$work/Xvfb_screen0" -crop "$3x$4+$1+$2" +repage -depth 8 txt:- |
   awk 'NR > 1 { s = $2; gsub(/[()]/, "", s); split(s, c, ","); print c[1] + 0, c[2] + 0, c[3] + 0 }'; }

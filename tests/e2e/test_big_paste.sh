@@ -28,10 +28,7 @@ iconv -f latin1 -t utf-8 "$work/latin1.txt" >"$work/latin1.utf8"
 
 "$demo" >"$work/program.log" 2>&1 &
 pids+=($!)
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window named Form1"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
-eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
-wx=$X wy=$Y
+window_named 'Form1'
 
 # Button1oooo makes a highlighting control at the top left; click into it.
 click $((297 + 37)) $((315 + 12))

@@ -35,10 +35,7 @@ printf 'ab ? \303\274?\r\nend? \342\202\254' >"$work/odd.expected"
 "$gallery" >"$work/program.log" 2>&1 &
 gallery_pid=$!
 pids+=("$gallery_pid")
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kiv gallery$' | head -n 1) || fail "no window named 'Kiv gallery'"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
-eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
-wx=$X wy=$Y
+window_named 'Kiv gallery'
 
 # round_trip WHAT FILE EXPECTED: xclip offers FILE; the person selects all of WHAT ("memo" or
 # "control"), pastes over it, selects all again and copies; xclip must read back EXPECTED.

@@ -23,10 +23,7 @@ start_xvfb 1280x800x24
 "$gallery" >"$work/program.log" 2>&1 &
 gallery_pid=$!
 pids+=("$gallery_pid")
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kiv gallery$' | head -n 1) || fail "no window named 'Kiv gallery'"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
-eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
-wx=$X wy=$Y
+window_named 'Kiv gallery'
 
 # KivColor1 sits at 504, 290 (480 x 260); its sample's lines leave the right part white.
 click $((504 + 200)) $((290 + 100))

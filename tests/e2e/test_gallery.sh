@@ -19,10 +19,7 @@ if [ ! -x "$gallery" ]; then echo "$name: $gallery is missing; build it first" >
 start_xvfb 1280x800x24
 "$gallery" >"$work/program.log" 2>&1 &
 pids+=($!)
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kiv gallery$' | head -n 1) || fail "no window named 'Kiv gallery'"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
-eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
-wx=$X wy=$Y
+window_named 'Kiv gallery'
 if [ "$WIDTH" != 1000 ] || [ "$HEIGHT" != 560 ]; then fail "client area is ${WIDTH}x${HEIGHT}, not 1000x560"; fi
 
 # Text cells of the memo ColorMemo1 (at 8, 290) and of the control KivColor1 (at 504, 290): a

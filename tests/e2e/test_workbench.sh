@@ -32,10 +32,7 @@ file="$work/form.kfm"
 start_xvfb 1280x800x24
 "$workbench" "$file" >"$work/program.log" 2>&1 &
 pids+=($!)
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kiv workbench$' | head -n 1) || fail "no window named 'Kiv workbench'"
-timeout 10 xdotool windowfocus --sync "$win" || fail "cannot focus the window"
-eval "$(timeout 10 xdotool getwindowgeometry --shell "$win")"
-wx=$X wy=$Y
+window_named 'Kiv workbench'
 if [ "$WIDTH" != 1000 ] || [ "$HEIGHT" != 600 ]; then fail "client area is ${WIDTH}x${HEIGHT}, not 1000x600"; fi
 
 # The canvas lies at 120, 8: canvas points in window coordinates, and a pixel there.
