@@ -2,12 +2,15 @@
 #include "components/highlight/HighlightScanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 #include "components/highlight/ClassMasks.h"
+#include "components/highlight/PaddedKeywordsInternal.h"
 #include "platform/base/NumberText.h"
 
-bool IntegerTextValueIsNumber(std::string_view text) {
+// Out of line: the scan's loop calls it for the few words that may be numbers.
+[[gnu::noinline]] bool IntegerTextValueIsNumber(std::string_view text) {
     int64_t value = 0;
     return TryStrToInt64(text, value) && value != -2147483648LL;
 }
@@ -53,8 +56,9 @@ size_t MarkerPos(std::string_view line, std::string_view marker) {
     return p == std::string_view::npos ? 0 : p + 1;
 }
 
-// Marker rules for the text of a marker run that has just ended.
-void ApplyMarkerRules(const THighlightSyntax& syntax, std::string_view text, TLineFlags& flags, TScanState& state) {
+// Marker rules for the text of a marker run that has just ended. Out of line: the scan's loop calls
+// it only for marker runs of more than one byte.
+[[gnu::noinline]] void ApplyMarkerRules(const THighlightSyntax& syntax, std::string_view text, TLineFlags& flags, TScanState& state) {
     if (!flags.LineComment && !state.Block && std::find(text.begin(), text.end(), syntax.QuoteChar) != text.end())
         flags.String = !flags.String;
     if (flags.String) return;
@@ -81,23 +85,81 @@ TRunStyle StyleOf(const THighlightSyntax& syntax, TCharClass cls, std::string_vi
 
 namespace {
 
-// What the rules need of the markers, read once per line: the byte that each marker one byte long
-// is (-1: the marker is not one byte long), for the marker runs of one byte, nearly all of them.
+// What the rules need of the markers, read at the first marker run of one byte in a line: byte i
+// of Lanes holds the quote (i = 0), the line comment marker (1), the first opening and closing
+// markers (2, 3) and the second ones (4, 5) where those are one byte long, and Present has bit 7
+// of each such byte set.
 struct TOneByteMarkers {
-    int Quote = 0, LineComment = -1, Open1 = -1, Open2 = -1, Close1 = -1, Close2 = -1;
+    uint64_t Lanes = 0, Present = 0;
 
     TOneByteMarkers() = default;
-    explicit TOneByteMarkers(const THighlightSyntax& syntax)
-        : Quote(static_cast<unsigned char>(syntax.QuoteChar)), LineComment(Of(syntax.LineComment)),
-          Open1(Of(syntax.BlockOpen1)), Open2(Of(syntax.BlockOpen2)), Close1(Of(syntax.BlockClose1)),
-          Close2(Of(syntax.BlockClose2)) {}
-    static int Of(const AnsiString& marker) { return marker.size() == 1 ? static_cast<unsigned char>(marker[0]) : -1; }
+    explicit TOneByteMarkers(const THighlightSyntax& syntax) {
+        Put(0, static_cast<unsigned char>(syntax.QuoteChar));
+        const AnsiString* markers[] = {&syntax.LineComment, &syntax.BlockOpen1, &syntax.BlockClose1,
+                                       &syntax.BlockOpen2, &syntax.BlockClose2};
+        for (int i = 0; i < 5; ++i)
+            if (markers[i]->size() == 1) Put(i + 1, static_cast<unsigned char>((*markers[i])[0]));
+    }
+    void Put(int lane, unsigned c) {
+        Lanes |= uint64_t{c} << 8 * lane;
+        Present |= uint64_t{0x80} << 8 * lane;
+    }
+
+    // What byte `c` is as a marker of one byte, as the rules below take it: bit 0 the quote, bit 1
+    // the line comment marker, bit 2 an opening and bit 3 a closing marker. The six compares are
+    // made at once, a byte each.
+    unsigned RuleOf(unsigned c) const {
+        const uint64_t x = Lanes ^ (c * 0x0101010101010101u);
+        constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+        // Bit 7 of each byte of x that is zero, in the lanes that hold a marker; then lane i to bit i.
+        const uint64_t same = ~(((x & Low7) + Low7) | x) & Present;
+        const auto lanes = static_cast<unsigned>(((same >> 7) * 0x0102040810204080u) >> 56);
+        return (lanes & 0xF) | (lanes >> 2 & 0xC);
+    }
 };
+
+// The flags the plain scan carries, in one mode: the line comment and string flags, the block
+// flag and its pending value.
+enum : unsigned { ModeLineComment = 1, ModeString = 2, ModeBlock = 4, ModePending = 8, ModeComment = ModeLineComment | ModeBlock };
+
+// The marker rules for a run of one byte, as a table of the mode before the run (high four bits of
+// the index) and what the byte is (RuleOf, low four bits): a quote outside comments inverts the
+// string flag; outside a string, a line comment marker sets the line flag, and outside both, an
+// opening marker sets the block flags and a closing one then clears the pending one. An entry is
+// the mode after the run, its block flag already taking the pending value, and in bit 4 whether
+// the run itself is drawn as a comment.
+constexpr std::array<uint8_t, 256> OneByteMarkerRules = [] {
+    std::array<uint8_t, 256> rules{};
+    for (unsigned mode = 0; mode < 16; ++mode)
+        for (unsigned rule = 0; rule < 16; ++rule) {
+            bool lineComment = mode & ModeLineComment, inString = mode & ModeString, block = mode & ModeBlock,
+                 pending = mode & ModePending;
+            inString ^= (rule & 1) && !lineComment && !block;
+            lineComment |= !inString && (rule & 2);
+            const bool apply = !inString && !lineComment;
+            const bool open = apply && (rule & 4), close = apply && (rule & 8);
+            block |= open;
+            pending = (pending || open) && !close;
+            const bool comment = lineComment || block;
+            rules[mode << 4 | rule] = static_cast<uint8_t>(lineComment * ModeLineComment | inString * ModeString |
+                                                           pending * ModeBlock | pending * ModePending | comment << 4);
+        }
+    return rules;
+}();
+
+// The style of a word run of 1 to 16 bytes outside comments and strings whose bytes lie at `w`,
+// followed by readable bytes up to w + 16: the keyword test compares the word at once.
+inline TRunStyle PaddedWordStyle(const TKeywordMatcher& matcher, const unsigned char* w, std::string_view word) {
+    if (matcher.ContainsPadded(w, word.size())) return rsKeyword;
+    return IsIntegerText(word) ? rsNumber : rsStandard;
+}
 
 // The scan of a line with no selection boundary inside it, `selected` the selection state of its
 // bytes and `selectedAfter` that of the position after them. A run ends exactly where the class
 // changes, and at the end; the state is kept in locals. The class changes are found 64 bytes at a
-// time by `masks` and stepped through at once, without a map in memory.
+// time by `masks` and stepped through at once, without a map in memory. The class of the run that
+// ends at a change is read from the masks shifted by one position, so no byte is looked up again.
+// Between two marker runs no rule changes a flag, and the runs are words and delimiters by turns.
 template <class Masks>
 [[gnu::always_inline]] inline void ScanPlain(Masks masks, const THighlightSyntax& syntax, const TClassTable& table,
                                              std::string_view line, TScanState& state, bool selected,
@@ -106,7 +168,7 @@ template <class Masks>
     const int n = static_cast<int>(line.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const int64_t base = state.Index;
-    TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
+    const TLineFlags flags = lineFlags ? *lineFlags : TLineFlags{};
     // Position 0: its class is the first byte's, so only the selection can end a run there.
     if ((selected != state.Selected || n == 0) && emitFrom <= 0)
         runs.push_back({0, 0, StyleOf(syntax, n > 0 ? table.Classes[bytes[0]] : TCharClass::Word, {}, flags, state),
@@ -119,119 +181,95 @@ template <class Masks>
         return;
     }
     const TKeywordMatcher* matcher = syntax.IsKeyword.Matcher;
-    // Read at the first piece with a marker byte: most lines have none.
+    // After position 0 the block flag takes its pending value.
+    unsigned mode = flags.LineComment * ModeLineComment | flags.String * ModeString |
+                    state.Pending * (ModeBlock | ModePending);
     TOneByteMarkers marks;
-    bool marksRead = false;
-    bool lineComment = flags.LineComment, inString = flags.String, block = state.Pending, blockPending = state.Pending;
     int runStart = 0;
+    auto keep = [&](int next, TRunStyle style) {
+        if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
+        runStart = next;
+    };
+    // The wide passes keep each piece's bytes here, with room for a word at its end to be read 16
+    // bytes at once; so are the words of up to 16 bytes that begin in the piece told apart.
+    unsigned char piece[Masks::Copies ? PieceCopySize : 1];
+    const bool padded = Masks::Copies && matcher && matcher->Padded();
+    auto wordStyle = [&](int next, int at) {
+        const std::string_view word(line.data() + runStart, static_cast<size_t>(next - runStart));
+        if constexpr (Masks::Copies) {
+            if (padded && next - runStart <= 16 && runStart >= at)
+                return PaddedWordStyle(*matcher, piece + (runStart - at), word);
+        }
+        if (matcher ? matcher->Contains(word) : syntax.IsKeyword(word)) return rsKeyword;
+        return IsIntegerText(word) ? rsNumber : rsStandard;
+    };
     unsigned before = 0;
     for (int at = 0;; at += 64) {
         const int count = std::min(64, n - at);
-        const TClassMasks m = masks(bytes + at, count);
-        // Position 0 never counts as a change.
-        uint64_t bits = ChangesOf(m, before) & ~uint64_t{at == 0};
+        const TClassMasks m = masks(bytes + at, count, Masks::Copies ? piece : nullptr);
+        // Bit i: the symbol and delimiter bits of position i - 1, so of the run that ends at i.
+        const uint64_t symbolBefore = m.Symbols << 1 | (before & 1), delimiterBefore = m.Delimiters << 1 | before >> 1;
+        // Position 0 never counts as a change; the end of the line ends the last run.
+        uint64_t ends = ((m.Symbols ^ symbolBefore) | (m.Delimiters ^ delimiterBefore)) & ~uint64_t{at == 0};
+        if (count < 64) ends |= uint64_t{1} << count;
         before = BitsAt(m, 63);
-        // The end of the line ends the last run.
-        if (count < 64 && n > 0) bits |= uint64_t{1} << count;
-        auto keep = [&](int next, TRunStyle style) {
-            if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
-            runStart = next;
-        };
-        auto wordStyle = [&](int next) {
-            const std::string_view word(line.data() + runStart, static_cast<size_t>(next - runStart));
-            if (matcher ? matcher->Contains(word) : syntax.IsKeyword(word)) return rsKeyword;
-            return IsIntegerText(word) ? rsNumber : rsStandard;
-        };
-        // The class of the run under way: it begins at a byte of the line whenever a change is left.
-        const TCharClass cls = bits ? table.Classes[bytes[runStart]] : TCharClass::Word;
-        if (!(m.Symbols & ~m.Delimiters) && cls != TCharClass::Marker) {
-            // No marker in these 64 bytes, and none ending here: no rule changes a flag, and the
-            // runs are words and delimiters by turns.
-            if (lineComment || block)
-                for (; bits; bits &= bits - 1) keep(at + std::countr_zero(bits), rsComment);
-            for (bool word = cls == TCharClass::Word; bits; bits &= bits - 1, word = !word) {
-                const int next = at + std::countr_zero(bits);
-                keep(next, !word ? rsSymbol : inString ? rsString : wordStyle(next));
-            }
-            if (count < 64) break;
-            continue;
-        }
-        if (!marksRead) {
-            marks = TOneByteMarkers(syntax);
-            marksRead = true;
-        }
-        for (; bits; bits &= bits - 1) {
-            const int next = at + std::countr_zero(bits);
-            const std::string_view runText(line.data() + runStart, static_cast<size_t>(next - runStart));
-            // Every run here has a byte, so its first is in the line.
-            const TCharClass cls = table.Classes[bytes[runStart]];
-            TRunStyle style;
-            if (cls == TCharClass::Word) {
-                if (lineComment || block)
-                    style = rsComment;
-                else if (inString)
-                    style = rsString;
-                else
-                    style = wordStyle(next);
-            } else {
-                if (cls == TCharClass::Marker && runText.size() == 1) {
-                    // The marker rules for a run of one byte, without branches: a quote outside
-                    // comments inverts the string flag; outside a string, a line comment marker
-                    // sets the line flag, and outside both, an opening marker sets the block
-                    // flags and a closing one then clears the pending one.
-                    const int c = static_cast<unsigned char>(runText[0]);
-                    inString ^= (c == marks.Quote) & !lineComment & !block;
-                    lineComment |= !inString & (c == marks.LineComment);
-                    const bool rules = !inString & !lineComment;
-                    const bool open = rules & ((c == marks.Open1) | (c == marks.Open2));
-                    const bool close = rules & ((c == marks.Close1) | (c == marks.Close2));
-                    block |= open;
-                    blockPending = (blockPending | open) & !close;
-                } else if (cls == TCharClass::Marker) {
-                    flags = {lineComment, inString};
-                    TScanState st;
-                    st.Block = block;
-                    st.Pending = blockPending;
-                    ApplyMarkerRules(syntax, runText, flags, st);
-                    lineComment = flags.LineComment;
-                    inString = flags.String;
-                    block = st.Block;
-                    blockPending = st.Pending;
+        uint64_t markerEnds = ends & symbolBefore & ~delimiterBefore;
+        for (;;) {
+            // The runs before the next marker run: words and delimiters by turns.
+            const uint64_t marker = markerEnds & (0 - markerEnds);
+            uint64_t turns = marker ? ends & (marker - 1) : ends;
+            ends ^= turns;
+            if (mode & ModeComment) {
+                for (; turns; turns &= turns - 1) keep(at + std::countr_zero(turns), rsComment);
+            } else if (mode & ModeString) {
+                for (; turns; turns &= turns - 1) {
+                    const int end = std::countr_zero(turns);
+                    keep(at + end, symbolBefore >> end & 1 ? rsSymbol : rsString);
                 }
-                style = lineComment || block ? rsComment : rsSymbol;
+            } else if (turns) {
+                if (symbolBefore >> std::countr_zero(turns) & 1) {
+                    keep(at + std::countr_zero(turns), rsSymbol);
+                    turns &= turns - 1;
+                }
+                while (turns) {
+                    const int next = at + std::countr_zero(turns);
+                    keep(next, wordStyle(next, at));
+                    turns &= turns - 1;
+                    if (!turns) break;
+                    keep(at + std::countr_zero(turns), rsSymbol);
+                    turns &= turns - 1;
+                }
             }
-            keep(next, style);
-            block = blockPending;
+            if (!marker) break;
+            // The marker run, and the rules for its text.
+            ends ^= marker;
+            markerEnds ^= marker;
+            const int next = at + std::countr_zero(marker);
+            if (next - runStart == 1) {
+                if (!marks.Present) marks = TOneByteMarkers(syntax);
+                const unsigned rule = OneByteMarkerRules[mode << 4 | marks.RuleOf(bytes[runStart])];
+                keep(next, rule & 16 ? rsComment : rsSymbol);
+                mode = rule & 15;
+            } else {
+                const std::string_view text(line.data() + runStart, static_cast<size_t>(next - runStart));
+                TLineFlags now{(mode & ModeLineComment) != 0, (mode & ModeString) != 0};
+                TScanState st;
+                st.Block = mode & ModeBlock;
+                st.Pending = mode & ModePending;
+                ApplyMarkerRules(syntax, text, now, st);
+                keep(next, now.LineComment || st.Block ? rsComment : rsSymbol);
+                mode = now.LineComment * ModeLineComment | now.String * ModeString | st.Pending * (ModeBlock | ModePending);
+            }
         }
         if (count < 64) break;
     }
     // The state after the line, written field by field: a copy of a local whole would wait on the
     // separate stores that built it.
-    state.Block = block;
-    state.Pending = blockPending;
+    state.Block = mode & ModeBlock;
+    state.Pending = mode & ModePending;
     state.Selected = selectedAfter;
     state.Index = base + n + 2;  // the line's bytes, then the CR the appended position stood for and the LF
-    if (lineFlags) *lineFlags = {lineComment, inString};
-}
-
-#if defined(KIV_WIDE_CLASS_CHANGES)
-[[gnu::target("avx512bw,bmi,bmi2")]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
-                                                      std::string_view line, TScanState& state, bool selected,
-                                                      bool selectedAfter, std::vector<THighlightRun>& runs,
-                                                      int emitFrom, TLineFlags* lineFlags) {
-    ScanPlain(TMasks64{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
-}
-[[gnu::target("avx2,bmi,bmi2")]] void ScanPlain32(const THighlightSyntax& syntax, const TClassTable& table,
-                                                  std::string_view line, TScanState& state, bool selected,
-                                                  bool selectedAfter, std::vector<THighlightRun>& runs, int emitFrom,
-                                                  TLineFlags* lineFlags) {
-    ScanPlain(TMasks32{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
-}
-#endif
-void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line,
-                     TScanState& state, bool selected, bool selectedAfter, std::vector<THighlightRun>& runs,
-                     int emitFrom, TLineFlags* lineFlags) {
-    ScanPlain(TMasksByByte{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
+    if (lineFlags) *lineFlags = {(mode & ModeLineComment) != 0, (mode & ModeString) != 0};
 }
 
 using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::string_view, TScanState&, bool, bool,
@@ -333,51 +371,99 @@ using TPlainScan = void (*)(const THighlightSyntax&, const TClassTable&, std::st
     if (lineFlags) *lineFlags = flags;
 }
 
+// The scan of a line with the class masks of `Masks`: the plain scan, inlined, when nothing is
+// selected, as in most scans, else the walk that the selection may cut (`plain` the same plain scan).
+template <class Masks>
 [[gnu::always_inline]] inline void ScanLineUsing(TPlainScan plain, const THighlightSyntax& syntax,
                                                  std::string_view line, TScanState& state, int64_t selStart,
                                                  int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
                                                  TLineFlags* lineFlags) {
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    const TClassTable& table = Masks::Copies ? syntax.Table(class_masks::SetsDiffer) : syntax.Table();
+#else
     const TClassTable& table = syntax.Table();
-    // Nothing selected, as in most scans: the plain scan, at once.
-    if (selEnd <= selStart) return plain(syntax, table, line, state, false, false, runs, emitFrom, lineFlags);
+#endif
+    if (selEnd <= selStart) {
+        // Most scans keep every run and carry no line flags: for them the checks fold away.
+        if (emitFrom <= 0 && !lineFlags)
+            return ScanPlain(Masks{table}, syntax, table, line, state, false, false, runs, 0, nullptr);
+        return ScanPlain(Masks{table}, syntax, table, line, state, false, false, runs, emitFrom, lineFlags);
+    }
     ScanSelected(plain, syntax, table, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
-template <TPlainScan Plain>
-void ScanLineWith(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
-                  int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
-    ScanLineUsing(Plain, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
-}
-
-// The versions of the scan, the widest first: each wide one where the processor has its instructions.
-struct TScanVersion {
-    TPlainScan Plain;
-    TScanLinePass Line;
-};
-std::vector<TScanVersion> ScanVersions() {
-    std::vector<TScanVersion> versions;
+// Each version of the scan: the plain scan on its own, for the walk that a selection cuts, and the
+// line scan.
 #if defined(KIV_WIDE_CLASS_CHANGES)
-    const bool bmi = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-    if (bmi && __builtin_cpu_supports("avx512bw")) versions.push_back({ScanPlain64, ScanLineWith<ScanPlain64>});
-    if (bmi && __builtin_cpu_supports("avx2")) versions.push_back({ScanPlain32, ScanLineWith<ScanPlain32>});
+[[gnu::target("avx512bw,bmi,bmi2")]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
+                                                      std::string_view line, TScanState& state, bool selected,
+                                                      bool selectedAfter, std::vector<THighlightRun>& runs,
+                                                      int emitFrom, TLineFlags* lineFlags) {
+    ScanPlain(TMasks64{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
+}
+[[gnu::target("avx512bw,bmi,bmi2")]] void ScanLine64(const THighlightSyntax& syntax, std::string_view line,
+                                                     TScanState& state, int64_t selStart, int64_t selEnd,
+                                                     std::vector<THighlightRun>& runs, int emitFrom,
+                                                     TLineFlags* lineFlags) {
+    ScanLineUsing<TMasks64>(ScanPlain64, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+}
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] void ScanPlain32(const THighlightSyntax& syntax, const TClassTable& table,
+                                                  std::string_view line, TScanState& state, bool selected,
+                                                  bool selectedAfter, std::vector<THighlightRun>& runs, int emitFrom,
+                                                  TLineFlags* lineFlags) {
+    ScanPlain(TMasks32{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
+}
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] void ScanLine32(const THighlightSyntax& syntax, std::string_view line,
+                                                 TScanState& state, int64_t selStart, int64_t selEnd,
+                                                 std::vector<THighlightRun>& runs, int emitFrom,
+                                                 TLineFlags* lineFlags) {
+    ScanLineUsing<TMasks32>(ScanPlain32, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+}
 #endif
-    versions.push_back({ScanPlainByByte, ScanLineWith<ScanPlainByByte>});
-    return versions;
+void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line,
+                     TScanState& state, bool selected, bool selectedAfter, std::vector<THighlightRun>& runs,
+                     int emitFrom, TLineFlags* lineFlags) {
+    ScanPlain(TMasksByByte{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
+}
+void ScanLineByByte(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                    int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+    ScanLineUsing<TMasksByByte>(ScanPlainByByte, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
 }  // namespace
 
+// The versions of the scan, the widest first: each wide one where the processor has its instructions.
 std::vector<TScanLinePass> ScanLinePasses() {
     std::vector<TScanLinePass> passes;
-    for (const TScanVersion& version : ScanVersions()) passes.push_back(version.Line);
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    const bool bmi = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    if (bmi && __builtin_cpu_supports("avx512bw")) passes.push_back(ScanLine64);
+    if (bmi && __builtin_cpu_supports("avx2")) passes.push_back(ScanLine32);
+#endif
+    passes.push_back(ScanLineByByte);
     return passes;
 }
 
+namespace {
+
+void ChooseScan(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags);
+
+// The widest scan this processor runs, chosen on first use: a plain pointer, so that the way in
+// costs one indirect jump and no check of a guard.
+std::atomic<TScanLinePass> WidestScan{ChooseScan};
+
+void ChooseScan(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+    WidestScan.store(ScanLinePasses().front(), std::memory_order_relaxed);
+    WidestScan.load(std::memory_order_relaxed)(syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+}
+
+}  // namespace
+
 void ScanLine(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
               int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
-    // The widest plain scan this processor runs, chosen on first use.
-    static const TPlainScan widest = ScanVersions().front().Plain;
-    ScanLineUsing(widest, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+    WidestScan.load(std::memory_order_relaxed)(syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
 bool BlockFlagAfterHiddenLine(const THighlightSyntax& syntax, std::string_view line, bool inBlock) {

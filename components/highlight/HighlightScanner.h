@@ -63,6 +63,13 @@ struct THighlightSyntax {
             MakeClasses();
         return FTable;
     }
+    // The same, with the sets compared by `differ(madeSymbols, symbols, madeDelimiters, delimiters)`:
+    // for the scanner's wide passes, which compare them with their own instructions.
+    template <class TDiffer>
+    const TClassTable& Table(TDiffer differ) const {
+        if (!FClassesMade || differ(FClassSymbols, Symbols, FClassDelimiters, Delimiters)) MakeClasses();
+        return FTable;
+    }
     const std::array<TCharClass, 256>& Classes() const { return Table().Classes; }
 
 private:
@@ -137,16 +144,20 @@ TLineEffect HiddenLineEffect(const THighlightSyntax& syntax, std::string_view li
 
 // The parse behind IsIntegerText, for a text that begins as a number may.
 bool IntegerTextValueIsNumber(std::string_view text);
-// Whether a run's text reads as an integer (decimal, `$` or `0x` hexadecimal) whose value is not
-// the conversion's not-a-number mark -2147483648. Only blanks, a sign, a dollar sign or a digit can
-// begin a number: words that begin otherwise (nearly all) are told apart inline, without parsing.
-inline bool IsIntegerText(std::string_view text) {
-    if (text.empty()) return false;
+// Whether a text that begins with byte `c` may read as an integer: only blanks, a sign, a dollar
+// sign or a digit can begin one.
+inline bool MayBeginInteger(unsigned char c) {
     // Bit c for each such first byte c: the blank, '$', '+', '-' and '0' to '9', all below 64.
     constexpr uint64_t NumberStarts = uint64_t{1} << ' ' | uint64_t{1} << '$' | uint64_t{1} << '+' |
                                       uint64_t{1} << '-' | (uint64_t{0x3FF} << '0');
-    const auto c = static_cast<unsigned char>(text[0]);
-    if (c >= 64 || !(NumberStarts >> c & 1)) return false;
+    return (c < 64) & (NumberStarts >> (c & 63) & 1);
+}
+// Whether a run's text reads as an integer (decimal, `$` or `0x` hexadecimal) whose value is not
+// the conversion's not-a-number mark -2147483648. Words that cannot begin one (nearly all) are
+// told apart inline, without parsing.
+inline bool IsIntegerText(std::string_view text) {
+    if (text.empty()) return false;
+    if (!MayBeginInteger(static_cast<unsigned char>(text[0]))) return false;
     // Up to 18 decimal digits and nothing else: a number, its value below 2^63 and not negative.
     if (text.size() <= 18) {
         size_t i = 0;

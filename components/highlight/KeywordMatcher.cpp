@@ -81,6 +81,37 @@ void TKeywordMatcher::Build() {
         FKeys.push_back(std::move(key));
     }
     FPerfect = BuildTable();
+    BuildPadded();
+}
+
+void TKeywordMatcher::BuildPadded() {
+    FPadded = false;
+    FPaddedSlots.clear();
+    FPaddedLengths.clear();
+    // Kept to tables of at most 32 KiB.
+    if (FLiteral || !FPerfect || FTable.size() > 1024) return;
+    // The bytes of each comparison class.
+    const auto& cls = ComparisonClass();
+    std::array<std::vector<uint8_t>, 256> members;
+    for (int c = 0; c < 256; ++c) members[cls[static_cast<size_t>(c)]].push_back(static_cast<uint8_t>(c));
+    std::vector<TPaddedSlot> slots(FTable.size(), TPaddedSlot{});
+    std::vector<uint8_t> lengths(FTable.size(), 0);
+    for (size_t i = 0; i < FTable.size(); ++i) {
+        if (FTable[i].Tag == 0) continue;
+        const AnsiString& key = FKeys[FTable[i].Key];
+        if (key.size() > 16) return;
+        for (size_t at = 0; at < key.size(); ++at) {
+            const std::vector<uint8_t>& same = members[static_cast<unsigned char>(key[at])];
+            const uint8_t fold = same.size() == 2 ? static_cast<uint8_t>(same[0] ^ same[1]) : 0;
+            if (same.size() > 2 || (same.size() == 2 && (fold & (fold - 1)) != 0)) return;
+            slots[i].Key[at] = static_cast<uint8_t>(same[0] | fold);
+            slots[i].Fold[at] = fold;
+        }
+        lengths[i] = static_cast<uint8_t>(key.size());
+    }
+    FPaddedSlots = std::move(slots);
+    FPaddedLengths = std::move(lengths);
+    FPadded = true;
 }
 
 bool TKeywordMatcher::BuildTable() {

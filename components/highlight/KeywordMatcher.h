@@ -42,6 +42,13 @@ public:
         return (FStarts[FClass[w[0]]] & LengthBit(n)) != 0 && Probe(word);
     }
 
+    // For the scanner's wide passes: whether ContainsPadded answers for every word of 1 to 16 bytes.
+    bool Padded() const { return FPadded; }
+    // As Contains, for a word of 1 to 16 bytes at `w` that is followed by readable bytes up to
+    // w + 16, whatever they hold: the word is compared with its slot's word 16 bytes at once. Defined
+    // in the scanner's own header PaddedKeywordsInternal.h.
+    inline bool ContainsPadded(const unsigned char* w, size_t n) const;
+
 private:
     // A slot of the table: the length, first and last comparison class of its word (0 for an
     // empty slot, as no word in the table is empty), and the word.
@@ -87,6 +94,18 @@ private:
     uint32_t FMask = 0;
     uint32_t FFirst[256] = {}, FLast[256] = {};
     const uint8_t* FClass;            // each byte's comparison class
+    // The table again for words compared 16 bytes at once, where every word has at most 16 bytes and
+    // each of its bytes compares equal to itself alone or to one other byte that differs from it in
+    // one bit: a byte of a word in the slot matches when it equals Key with the bit Fold set. The
+    // slot's length is 0 where it holds no word.
+    struct TPaddedSlot {
+        uint8_t Key[16];
+        uint8_t Fold[16];
+    };
+    bool FPadded = false;
+    std::vector<TPaddedSlot> FPaddedSlots;
+    std::vector<uint8_t> FPaddedLengths;
+    void BuildPadded();
 };
 
 KIV_API_END
