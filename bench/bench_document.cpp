@@ -373,7 +373,9 @@ THighlightSyntax CorpusSyntax(TDocument& doc, bool keywords) {
 }
 
 // The floor to hold the scanner against: every corpus byte looked up in the class table, line by line.
-[[gnu::noinline]] void ClassifyCorpus(const std::array<TCharClass, 256>& table, const TCorpusText& corpus) {
+// Placed at the start of a cache line, so that its loop lies where it runs fastest in every build:
+// where the loop happened to cross a 64-byte boundary, it took half as long again.
+[[gnu::noinline, gnu::aligned(64)]] void ClassifyCorpus(const std::array<TCharClass, 256>& table, const TCorpusText& corpus) {
     unsigned symbols = 0;
     for (const std::string_view line : corpus.Lines)
         for (const char c : line) symbols += static_cast<unsigned>(table[static_cast<unsigned char>(c)]);

@@ -34,17 +34,13 @@ inline unsigned BitsAt(const TClassMasks& m, int bit) {
     return static_cast<unsigned>((m.Symbols >> bit) & 1) | static_cast<unsigned>((m.Delimiters >> bit) & 1) << 1;
 }
 
-// The passes below take the masks of a piece of up to 64 bytes; the wide ones also copy its bytes to
-// `copy` (when not null), a buffer of PieceCopySize bytes, so that a piece's words can then be read
-// 16 bytes at a time without reading past the line. `Copies` says whether a pass does.
-inline constexpr int PieceCopySize = 64 + 16;
-
 // One table lookup per byte: for any processor, and for the shortest pieces of the wide passes.
+// `Wide` says whether a pass's processor has the instructions the scan's wide word test needs.
 struct TMasksByByte {
-    static constexpr bool Copies = false;
+    static constexpr bool Wide = false;
     const TClassTable& Table;
 
-    TClassMasks operator()(const unsigned char* p, int count, unsigned char* = nullptr) const {
+    TClassMasks operator()(const unsigned char* p, int count) const {
         TClassMasks m;
         for (int i = 0; i < count; ++i) {
             const TCharClass cls = Table.Classes[p[i]];
@@ -111,7 +107,7 @@ inline constexpr TClassTable::TRow BitOfHigh = [] {
 // bytes, k the largest of 32, 16, 8 and 4 that fits, so that no byte past it is read; the two
 // halves' masks overlap where the piece is shorter than 2 k.
 struct TMasks32 {
-    static constexpr bool Copies = true;
+    static constexpr bool Wide = true;
     const TClassTable& Table;
 
     [[gnu::target("avx2")]] uint64_t Classify(__m256i x, uint32_t& delimiters) const {
@@ -123,52 +119,28 @@ struct TMasks32 {
         return Members(x, low, bit, Row32(Table.SymbolLow), Row32(Table.SymbolHigh));
     }
 
-    [[gnu::target("avx2")]] TClassMasks operator()(const unsigned char* p, int count, unsigned char* copy = nullptr) const {
+    [[gnu::target("avx2")]] TClassMasks operator()(const unsigned char* p, int count) const {
         using namespace class_masks;
         TClassMasks m;
         if (count >= 32) {
             uint32_t d0, d1;
-            const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + count - 32));
-            if (copy) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy), head);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(copy + count - 32), tail);
-            }
-            const uint64_t s0 = Classify(head, d0);
-            const uint64_t s1 = Classify(tail, d1);
+            const uint64_t s0 = Classify(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), d0);
+            const uint64_t s1 = Classify(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + count - 32)), d1);
             m.Symbols = s0 | s1 << (count - 32);
             m.Delimiters = d0 | uint64_t{d1} << (count - 32);
             return m;
         }
-        if (count < 4) {
-            if (copy)
-                for (int i = 0; i < count; ++i) copy[i] = p[i];
-            return TMasksByByte{Table}(p, count);
-        }
+        if (count < 4) return TMasksByByte{Table}(p, count);
         int k;
         __m256i x;
         if (count >= 16) {
             k = 16;
-            const __m128i head = Load16(p), tail = Load16(p + count - 16);
-            if (copy) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), head);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + count - 16), tail);
-            }
-            x = _mm256_set_m128i(tail, head);
+            x = _mm256_set_m128i(Load16(p + count - 16), Load16(p));
         } else {
             k = count >= 8 ? 8 : 4;
             // The last k bytes go to lanes k to 2 k - 1; the lanes above are cleared from the masks.
-            const __m128i head = Load(p, k), tail = Load(p + count - k, k);
-            if (copy && k == 8) {
-                const uint64_t h = static_cast<uint64_t>(_mm_cvtsi128_si64(head)), t = static_cast<uint64_t>(_mm_cvtsi128_si64(tail));
-                std::memcpy(copy, &h, 8);
-                std::memcpy(copy + count - 8, &t, 8);
-            } else if (copy) {
-                const uint32_t h = static_cast<uint32_t>(_mm_cvtsi128_si32(head)), t = static_cast<uint32_t>(_mm_cvtsi128_si32(tail));
-                std::memcpy(copy, &h, 4);
-                std::memcpy(copy + count - 4, &t, 4);
-            }
-            const __m128i pair = k == 8 ? _mm_unpacklo_epi64(head, tail) : _mm_unpacklo_epi32(head, tail);
+            const __m128i pair = k == 8 ? _mm_unpacklo_epi64(Load(p, 8), Load(p + count - 8, 8))
+                                        : _mm_unpacklo_epi32(Load(p, 4), Load(p + count - 4, 4));
             x = _mm256_zextsi128_si256(pair);
         }
         uint32_t d;
@@ -182,7 +154,7 @@ struct TMasks32 {
 
 // 64 bytes at a time; the masked load of a shorter piece leaves the bytes past it unread.
 struct TMasks64 {
-    static constexpr bool Copies = true;
+    static constexpr bool Wide = true;
     const TClassTable& Table;
 
     [[gnu::target("avx512bw")]] static __m512i Row64(const TClassTable::TRow& row) { return _mm512_loadu_si512(row.data()); }
@@ -195,10 +167,9 @@ struct TMasks64 {
         return _mm512_mask_test_epi8_mask(valid, row, bit);
     }
 
-    [[gnu::target("avx512bw")]] TClassMasks operator()(const unsigned char* p, int count, unsigned char* copy = nullptr) const {
+    [[gnu::target("avx512bw")]] TClassMasks operator()(const unsigned char* p, int count) const {
         const __mmask64 valid = count >= 64 ? ~__mmask64{0} : (__mmask64{1} << count) - 1;
         const __m512i x = _mm512_maskz_loadu_epi8(valid, p);
-        if (copy) _mm512_storeu_si512(copy, x);
         const __m512i nibble = _mm512_set1_epi8(15);
         const __m512i low = _mm512_and_si512(x, nibble);
         const __m512i bit =

@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "components/highlight/ClassMasks.h"
-#include "components/highlight/PaddedKeywordsInternal.h"
+#include "components/highlight/WideKeywordsInternal.h"
 #include "platform/base/NumberText.h"
 
 // Out of line: the scan's loop calls it for the few words that may be numbers.
@@ -147,13 +147,6 @@ constexpr std::array<uint8_t, 256> OneByteMarkerRules = [] {
     return rules;
 }();
 
-// The style of a word run of 1 to 16 bytes outside comments and strings whose bytes lie at `w`,
-// followed by readable bytes up to w + 16: the keyword test compares the word at once.
-inline TRunStyle PaddedWordStyle(const TKeywordMatcher& matcher, const unsigned char* w, std::string_view word) {
-    if (matcher.ContainsPadded(w, word.size())) return rsKeyword;
-    return IsIntegerText(word) ? rsNumber : rsStandard;
-}
-
 // The scan of a line with no selection boundary inside it, `selected` the selection state of its
 // bytes and `selectedAfter` that of the position after them. A run ends exactly where the class
 // changes, and at the end; the state is kept in locals. The class changes are found 64 bytes at a
@@ -190,23 +183,20 @@ template <class Masks>
         if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
         runStart = next;
     };
-    // The wide passes keep each piece's bytes here, with room for a word at its end to be read 16
-    // bytes at once; so are the words of up to 16 bytes that begin in the piece told apart.
-    unsigned char piece[Masks::Copies ? PieceCopySize : 1];
-    const bool padded = Masks::Copies && matcher && matcher->Padded();
-    auto wordStyle = [&](int next, int at) {
+    // The wide passes compare words of up to 16 bytes in a line of at least 16 with their keyword
+    // slot at once.
+    const bool wide = Masks::Wide && matcher && matcher->Wide() && n >= 16;
+    auto wordStyle = [&](int next) {
         const std::string_view word(line.data() + runStart, static_cast<size_t>(next - runStart));
-        if constexpr (Masks::Copies) {
-            if (padded && next - runStart <= 16 && runStart >= at)
-                return PaddedWordStyle(*matcher, piece + (runStart - at), word);
-        }
-        if (matcher ? matcher->Contains(word) : syntax.IsKeyword(word)) return rsKeyword;
+        if (wide && next - runStart <= 16 ? matcher->ContainsWide(bytes, static_cast<size_t>(n), static_cast<size_t>(runStart), word.size())
+            : matcher ? matcher->Contains(word) : syntax.IsKeyword(word))
+            return rsKeyword;
         return IsIntegerText(word) ? rsNumber : rsStandard;
     };
     unsigned before = 0;
     for (int at = 0;; at += 64) {
         const int count = std::min(64, n - at);
-        const TClassMasks m = masks(bytes + at, count, Masks::Copies ? piece : nullptr);
+        const TClassMasks m = masks(bytes + at, count);
         // Bit i: the symbol and delimiter bits of position i - 1, so of the run that ends at i.
         const uint64_t symbolBefore = m.Symbols << 1 | (before & 1), delimiterBefore = m.Delimiters << 1 | before >> 1;
         // Position 0 never counts as a change; the end of the line ends the last run.
@@ -233,7 +223,7 @@ template <class Masks>
                 }
                 while (turns) {
                     const int next = at + std::countr_zero(turns);
-                    keep(next, wordStyle(next, at));
+                    keep(next, wordStyle(next));
                     turns &= turns - 1;
                     if (!turns) break;
                     keep(at + std::countr_zero(turns), rsSymbol);
@@ -379,7 +369,7 @@ template <class Masks>
                                                  int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
                                                  TLineFlags* lineFlags) {
 #if defined(KIV_WIDE_CLASS_CHANGES)
-    const TClassTable& table = Masks::Copies ? syntax.Table(class_masks::SetsDiffer) : syntax.Table();
+    const TClassTable& table = Masks::Wide ? syntax.Table(class_masks::SetsDiffer) : syntax.Table();
 #else
     const TClassTable& table = syntax.Table();
 #endif
@@ -395,13 +385,13 @@ template <class Masks>
 // Each version of the scan: the plain scan on its own, for the walk that a selection cuts, and the
 // line scan.
 #if defined(KIV_WIDE_CLASS_CHANGES)
-[[gnu::target("avx512bw,bmi,bmi2")]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
+[[gnu::target("avx512bw,bmi,bmi2"), gnu::flatten]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
                                                       std::string_view line, TScanState& state, bool selected,
                                                       bool selectedAfter, std::vector<THighlightRun>& runs,
                                                       int emitFrom, TLineFlags* lineFlags) {
     ScanPlain(TMasks64{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
-[[gnu::target("avx512bw,bmi,bmi2")]] void ScanLine64(const THighlightSyntax& syntax, std::string_view line,
+[[gnu::target("avx512bw,bmi,bmi2"), gnu::flatten, gnu::aligned(64)]] void ScanLine64(const THighlightSyntax& syntax, std::string_view line,
                                                      TScanState& state, int64_t selStart, int64_t selEnd,
                                                      std::vector<THighlightRun>& runs, int emitFrom,
                                                      TLineFlags* lineFlags) {
@@ -413,7 +403,7 @@ template <class Masks>
                                                   TLineFlags* lineFlags) {
     ScanPlain(TMasks32{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
-[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] void ScanLine32(const THighlightSyntax& syntax, std::string_view line,
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten, gnu::aligned(64)]] void ScanLine32(const THighlightSyntax& syntax, std::string_view line,
                                                  TScanState& state, int64_t selStart, int64_t selEnd,
                                                  std::vector<THighlightRun>& runs, int emitFrom,
                                                  TLineFlags* lineFlags) {

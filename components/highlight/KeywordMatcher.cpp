@@ -81,20 +81,20 @@ void TKeywordMatcher::Build() {
         FKeys.push_back(std::move(key));
     }
     FPerfect = BuildTable();
-    BuildPadded();
+    BuildWide();
 }
 
-void TKeywordMatcher::BuildPadded() {
-    FPadded = false;
-    FPaddedSlots.clear();
-    FPaddedLengths.clear();
+void TKeywordMatcher::BuildWide() {
+    FWide = false;
+    FWideSlots.clear();
+    FWideLengths.clear();
     // Kept to tables of at most 32 KiB.
     if (FLiteral || !FPerfect || FTable.size() > 1024) return;
     // The bytes of each comparison class.
     const auto& cls = ComparisonClass();
     std::array<std::vector<uint8_t>, 256> members;
     for (int c = 0; c < 256; ++c) members[cls[static_cast<size_t>(c)]].push_back(static_cast<uint8_t>(c));
-    std::vector<TPaddedSlot> slots(FTable.size(), TPaddedSlot{});
+    std::vector<TWideSlot> slots(FTable.size(), TWideSlot{});
     std::vector<uint8_t> lengths(FTable.size(), 0);
     for (size_t i = 0; i < FTable.size(); ++i) {
         if (FTable[i].Tag == 0) continue;
@@ -109,9 +109,9 @@ void TKeywordMatcher::BuildPadded() {
         }
         lengths[i] = static_cast<uint8_t>(key.size());
     }
-    FPaddedSlots = std::move(slots);
-    FPaddedLengths = std::move(lengths);
-    FPadded = true;
+    FWideSlots = std::move(slots);
+    FWideLengths = std::move(lengths);
+    FWide = true;
 }
 
 bool TKeywordMatcher::BuildTable() {

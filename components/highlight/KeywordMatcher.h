@@ -42,12 +42,12 @@ public:
         return (FStarts[FClass[w[0]]] & LengthBit(n)) != 0 && Probe(word);
     }
 
-    // For the scanner's wide passes: whether ContainsPadded answers for every word of 1 to 16 bytes.
-    bool Padded() const { return FPadded; }
-    // As Contains, for a word of 1 to 16 bytes at `w` that is followed by readable bytes up to
-    // w + 16, whatever they hold: the word is compared with its slot's word 16 bytes at once. Defined
-    // in the scanner's own header PaddedKeywordsInternal.h.
-    inline bool ContainsPadded(const unsigned char* w, size_t n) const;
+    // For the scanner's wide passes: whether ContainsWide answers for every word of 1 to 16 bytes.
+    bool Wide() const { return FWide; }
+    // As Contains, for the word of `n` bytes (1 to 16) at `start` in a line of `size` bytes, at
+    // least 16: the word is compared with its slot's word 16 bytes at once. Defined in the scanner's
+    // own header WideKeywordsInternal.h.
+    inline bool ContainsWide(const unsigned char* line, size_t size, size_t start, size_t n) const;
 
 private:
     // A slot of the table: the length, first and last comparison class of its word (0 for an
@@ -98,14 +98,14 @@ private:
     // each of its bytes compares equal to itself alone or to one other byte that differs from it in
     // one bit: a byte of a word in the slot matches when it equals Key with the bit Fold set. The
     // slot's length is 0 where it holds no word.
-    struct TPaddedSlot {
+    struct TWideSlot {
         uint8_t Key[16];
         uint8_t Fold[16];
     };
-    bool FPadded = false;
-    std::vector<TPaddedSlot> FPaddedSlots;
-    std::vector<uint8_t> FPaddedLengths;
-    void BuildPadded();
+    bool FWide = false;
+    std::vector<TWideSlot> FWideSlots;
+    std::vector<uint8_t> FWideLengths;
+    void BuildWide();
 };
 
 KIV_API_END

@@ -11,6 +11,8 @@
 #include "components/highlight/ClassChanges.h"
 #include "components/highlight/HighlightScanner.h"
 #include "components/highlight/KeywordMatcher.h"
+#include "components/highlight/ClassMasks.h"
+#include "components/highlight/WideKeywordsInternal.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/NumberText.h"
 #include "platform/classes/Strings.h"
@@ -152,6 +154,30 @@ void ExpectSameScan(const THighlightSyntax& syntax, std::string_view line, TScan
     if (fastFlags) {
         ASSERT_EQ(*fastFlags, *literalFlags);
     }
+}
+
+// The matcher's wide test of each word of 1 to 16 bytes against its own answer, the word placed at
+// the start, in the middle and at the end of lines of 16 bytes and more.
+void ExpectWideTestAnswersAsContains(const TKeywordMatcher& matcher, const std::vector<std::string>& words) {
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    if (!__builtin_cpu_supports("ssse3")) GTEST_SKIP() << "no SSSE3";
+    for (const std::string& word : words) {
+        if (word.empty() || word.size() > 16) continue;
+        const bool expected = matcher.Contains(word);
+        for (const size_t before : {size_t{0}, size_t{1}, size_t{7}, 16 - word.size(), size_t{20}})
+            for (const size_t after : {size_t{0}, size_t{1}, size_t{9}}) {
+                if (before + word.size() + after < 16) continue;
+                std::string text = std::string(before, '(') + word + std::string(after, ')');
+                const auto block = std::make_unique<unsigned char[]>(text.size());
+                std::copy(text.begin(), text.end(), block.get());
+                ASSERT_EQ(matcher.ContainsWide(block.get(), text.size(), before, word.size()), expected)
+                    << "'" << word << "' after " << before << " bytes, before " << after;
+            }
+    }
+#else
+    (void)matcher;
+    (void)words;
+#endif
 }
 
 }  // namespace
@@ -300,7 +326,52 @@ TEST(ScannerDifferential, KeywordTableAnswersAsTheListsOwnSearch) {
             int index = 0;
             ASSERT_EQ(matcher.Contains(word), list.Find(word, index)) << "'" << word << "' with '" << extra << "'";
         }
+        // Words that share their length, first and last byte leave no table, so no wide test.
+        EXPECT_EQ(matcher.Wide(), !*extra);
+        if (matcher.Wide()) {
+            ASSERT_NO_FATAL_FAILURE(ExpectWideTestAnswersAsContains(matcher, queries));
+        }
     }
+}
+
+// The wide keyword test, for lists that have one, against the matcher's own answer: each word of
+// 1 to 16 bytes at the start, in the middle and at the end of lines of 16 bytes and more, each line
+// a heap block of its own length, so that a test reading past it fails in the sanitizer build.
+TEST(ScannerDifferential, WideKeywordTestAnswersAsTheMatcher) {
+    std::mt19937 random(29);
+    auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    // Letters of both cases and accented ones, each equal to one other byte; digits, punctuation and
+    // bytes equal only to themselves; so words match in every case mix.
+    const std::string alphabet = "aAbBeEnNzZ09_-$\xC4\xE4\xD6\xF6\xDF\x01 ";
+    auto word = [&](size_t length) {
+        std::string w;
+        while (w.size() < length) w += alphabet[pick(alphabet.size())];
+        return w;
+    };
+    int wideLists = 0;
+    for (int round = 0; round < 60; ++round) {
+        TStringList list;
+        list.SetSorted(true);
+        for (int k = 1 + static_cast<int>(pick(40)); k > 0; --k) list.Add(word(1 + pick(round % 3 ? 8 : 17)));
+        TKeywordMatcher matcher;
+        matcher.Follow(list, TKeywordSearch::Find);
+        if (!matcher.Wide()) continue;
+        ++wideLists;
+        std::vector<std::string> queries;
+        for (int i = 0; i < list.Count(); ++i) {
+            const std::string w = list.Get(i);
+            queries.push_back(w);
+            queries.push_back(AnsiUpperCase(w));
+            queries.push_back(AnsiLowerCase(w));
+            std::string changed = w;
+            changed[pick(w.size())] = alphabet[pick(alphabet.size())];
+            queries.push_back(changed);
+        }
+        for (int k = 0; k < 200; ++k) queries.push_back(word(1 + pick(16)));
+        ASSERT_NO_FATAL_FAILURE(ExpectWideTestAnswersAsContains(matcher, queries));
+    }
+    // Most random lists of short words have a table, and with it a wide test.
+    EXPECT_GT(wideLists, 20);
 }
 
 // Lines longer than the scanner's buffers on the stack and than one word of its change map, with
