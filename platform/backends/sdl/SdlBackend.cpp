@@ -159,7 +159,7 @@ public:
         SDL_SetWindowMaximumSize(win, TSurface::MaxWindowSide, TSurface::MaxWindowSide);
         FWindows[top] = win;
         FById[SDL_GetWindowID(win)] = top;
-        if (!FX11) FX11 = TX11Clipboard::ForWindow(win);
+        if (FWindows.size() == 1 && !FX11Opened) TX11Clipboard::InstallErrorHandler(win);
     }
 
     void NativeDestroy(HWND top) override {
@@ -295,9 +295,9 @@ public:
     // On X11 the clipboard is ours to serve (SDL 2.26 writes a selection in one request, and a
     // text past the server's request limit was an X error that ended the program); elsewhere SDL's.
     std::string PutClipboardText(const std::string& text) override {
-        if (FX11) {
+        if (TX11Clipboard* x11 = X11()) {
             std::string error;
-            return FX11->Own(text, error) ? std::string() : error;
+            return x11->Own(text, error) ? std::string() : error;
         }
         if (SDL_SetClipboardText(Cp1252ToUtf8(text).c_str()) != 0)
             return std::string("The clipboard did not take the text: ") + SDL_GetError();
@@ -305,19 +305,19 @@ public:
     }
 
     bool ClipboardHasText() override {
-        if (FX11) {
-            FX11->Serve();   // a notice that another program took the clipboard may be waiting
-            return FX11->Owns() ? !FX11->OwnText().empty() : FX11->OffersText();
+        if (TX11Clipboard* x11 = X11()) {
+            x11->Serve();   // a notice that another program took the clipboard may be waiting
+            return x11->Owns() ? !x11->OwnText().empty() : x11->OffersText();
         }
         return SDL_HasClipboardText() == SDL_TRUE;
     }
 
     TClipboardText ReadClipboardText() override {
-        if (FX11) {
-            FX11->Serve();
-            if (FX11->Owns()) return {true, FX11->OwnText(), {}};
+        if (TX11Clipboard* x11 = X11()) {
+            x11->Serve();
+            if (x11->Owns()) return {true, x11->OwnText(), {}};
             FPasteCancelled = false;
-            TX11Clipboard::TRead read = FX11->ReadText(MaxClipboardText, [this] { return KeepAliveDuringPaste(); });
+            TX11Clipboard::TRead read = x11->ReadText(MaxClipboardText, [this] { return KeepAliveDuringPaste(); });
             switch (read.Outcome) {
             case TX11Clipboard::TRead::Text: return {true, Utf8ToCp1252(read.Utf8), {}};
             case TX11Clipboard::TRead::Failed: return {true, {}, read.Error};
@@ -342,14 +342,14 @@ public:
     bool PumpInput(int timeoutMs) override {
         SDL_Event e;
         bool got = false;
-        if (FX11) {
+        if (TX11Clipboard* x11 = X11()) {
             // The clipboard's connection is waited on beside SDL's, so that requests for our
             // text are answered while the program is idle.
-            FX11->NewPaste();
-            FX11->Serve();
+            x11->NewPaste();
+            x11->Serve();
             got = SDL_PollEvent(&e) != 0;
             if (!got && timeoutMs != 0) {
-                FX11->WaitForInput(timeoutMs);
+                x11->WaitForInput(timeoutMs);
                 got = SDL_PollEvent(&e) != 0;
             }
         } else {
@@ -372,9 +372,21 @@ private:
     HWND FMouseOver = nullptr;
     bool FAltGrCtrl = false;   // VK_CONTROL held on behalf of AltGr
     bool FQuit = false;
-    std::unique_ptr<TX11Clipboard> FX11;   // with the first window, when SDL runs on X11
+    std::unique_ptr<TX11Clipboard> FX11;   // when SDL runs on X11, opened by X11()
+    bool FX11Opened = false;               // X11() made its one attempt
     bool FPasteCancelled = false;          // Escape or a close request during a paste
     std::vector<HWND> FExposed;            // windows to present again during a paste
+
+    // The clipboard's own connection to SDL's display, opened at the first wait for input or the
+    // first clipboard use once a window exists: its round trips need not delay the first picture.
+    // Nothing where SDL does not run on X11; then SDL's clipboard serves.
+    TX11Clipboard* X11() {
+        if (!FX11Opened && !FWindows.empty()) {
+            FX11Opened = true;
+            FX11 = TX11Clipboard::ForWindow(FWindows.begin()->second);
+        }
+        return FX11.get();
+    }
 
     SDL_Window* Find(HWND top) {
         auto it = FWindows.find(top);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "platform/base/CodePage.h"
@@ -125,16 +126,13 @@ struct TX11Clipboard::TImpl {
     TImpl(Display* own, Display* sdl) : Dpy(own), SdlDpy(sdl) {
         OwnerWin = XCreateSimpleWindow(Dpy, DefaultRootWindow(Dpy), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(Dpy, OwnerWin, PropertyChangeMask);
-        Clipboard = XInternAtom(Dpy, "CLIPBOARD", False);
-        Incr = XInternAtom(Dpy, "INCR", False);
-        Targets = XInternAtom(Dpy, "TARGETS", False);
-        Timestamp = XInternAtom(Dpy, "TIMESTAMP", False);
-        Multiple = XInternAtom(Dpy, "MULTIPLE", False);
-        AtomPair = XInternAtom(Dpy, "ATOM_PAIR", False);
-        Utf8 = XInternAtom(Dpy, "UTF8_STRING", False);
-        Text = XInternAtom(Dpy, "TEXT", False);
-        Property = XInternAtom(Dpy, "KIV_SELECTION", False);
-        Stamp = XInternAtom(Dpy, "KIV_TIMESTAMP", False);
+        // One round trip for all the atoms.
+        const char* names[] = {"CLIPBOARD", "INCR",        "TARGETS", "TIMESTAMP",     "MULTIPLE",
+                               "ATOM_PAIR", "UTF8_STRING", "TEXT",    "KIV_SELECTION", "KIV_TIMESTAMP"};
+        Atom* atoms[] = {&Clipboard, &Incr, &Targets, &Timestamp, &Multiple, &AtomPair, &Utf8, &Text, &Property, &Stamp};
+        Atom values[std::size(names)] = {};
+        XInternAtoms(Dpy, const_cast<char**>(names), static_cast<int>(std::size(names)), False, values);
+        for (size_t i = 0; i < std::size(names); ++i) *atoms[i] = values[i];
         long units = XExtendedMaxRequestSize(Dpy);
         if (units <= 0) units = XMaxRequestSize(Dpy);
         MaxPiece = static_cast<size_t>(std::max(units * 4 - 1024, 4096L));
@@ -531,12 +529,23 @@ struct TX11Clipboard::TImpl {
     }
 };
 
-std::unique_ptr<TX11Clipboard> TX11Clipboard::ForWindow(SDL_Window* window) {
+namespace {
+// SDL's display where the window is on X11.
+Display* SdlDisplayOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
-        return nullptr;
-    Display* sdl = info.info.x11.display;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+}  // namespace
+
+void TX11Clipboard::InstallErrorHandler(SDL_Window* window) {
+    if (SdlDisplayOf(window)) XSetErrorHandler(OnXError);
+}
+
+std::unique_ptr<TX11Clipboard> TX11Clipboard::ForWindow(SDL_Window* window) {
+    Display* sdl = SdlDisplayOf(window);
+    if (!sdl) return nullptr;
     XSetErrorHandler(OnXError);
     Display* own = XOpenDisplay(DisplayString(sdl));
     if (!own) return nullptr;

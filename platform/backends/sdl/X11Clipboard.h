@@ -36,6 +36,9 @@ public:
     // otherwise ignored, where Xlib's own handler ends the program; one on the clipboard's
     // connection ends the transfer it belongs to.
     static std::unique_ptr<TX11Clipboard> ForWindow(SDL_Window* window);
+    // Installs that error handler alone, where the window is on X11: the SDL backend does so with
+    // its first window and opens the clipboard's connection only once it is needed.
+    static void InstallErrorHandler(SDL_Window* window);
     ~TX11Clipboard();
     TX11Clipboard(const TX11Clipboard&) = delete;
     TX11Clipboard& operator=(const TX11Clipboard&) = delete;
