@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 file(GLOB_RECURSE kiv_public_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
      ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/components/*.h)
 list(FILTER kiv_public_headers EXCLUDE REGEX
-     "Internal\\.h$|^platform/gdi/(FontEngine|Raster)\\.h$|^platform/backends/sdl/X11Clipboard\\.h$")
+     "Internal\\.h$|^platform/gdi/(FaceCache|FontEngine|Raster)\\.h$|^platform/backends/sdl/X11Clipboard\\.h$")
 if(NOT KIV_SDL)
   list(FILTER kiv_public_headers EXCLUDE REGEX "^platform/backends/sdl/")
 endif()
@@ -82,7 +82,7 @@ function(kiv_test area)
   target_include_directories(test_${area} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(test_${area} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${area} PRIVATE KIV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(test_${area} TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KIV_BACKEND=headless")
+  gtest_discover_tests(test_${area} TEST_PREFIX "${area}." DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "KIV_BACKEND=headless;KIV_FONT_CACHE=off")
 endfunction()
 
 # kiv_fuzzer(<name> SOURCES <files> DEPS <libs>)

@@ -19,6 +19,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/FaceCache.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiInternal.h"
 
@@ -65,49 +66,6 @@ void* FtRealloc(FT_Memory, long, long newSize, void* block) {
     return std::realloc(block, static_cast<size_t>(newSize));
 }
 
-struct TFaceMatch {
-    std::string File;
-    int Index = 0;
-    std::string Family;
-    int Weight = FC_WEIGHT_REGULAR;
-    int Slant = FC_SLANT_ROMAN;
-};
-
-// Asks fontconfig for a family; with `exact`, only an answer of that family counts.
-bool MatchFamily(const std::string& family, bool bold, bool italic, bool exact, TFaceMatch& out) {
-    FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-    bool ok = false;
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        if (!exact || FcStrCmpIgnoreCase(value, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
-            out.Family = reinterpret_cast<const char*>(value);
-            ok = true;
-            break;
-        }
-    }
-    if (ok && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
-        out.File = reinterpret_cast<const char*>(value);
-        FcPatternGetInteger(match, FC_INDEX, 0, &out.Index);
-        FcPatternGetInteger(match, FC_WEIGHT, 0, &out.Weight);
-        FcPatternGetInteger(match, FC_SLANT, 0, &out.Slant);
-    } else {
-        ok = false;
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
-
 int ScaleCeil(long units, int ppem, int upem) {
     return units <= 0 ? 0 : static_cast<int>((int64_t(units) * ppem + upem - 1) / upem);
 }
@@ -152,7 +110,7 @@ public:
         auto found = FLogical.find(logicalKey);
         if (found != FLogical.end()) return found->second;
 
-        TFaceMatch match;
+        TFaceAnswer match;
         FT_Face face = nullptr;
         const char* substitute = SubstituteFamily(lowerName);
         std::string requested = substitute ? std::string(substitute) : Cp1252ToUtf8(lf.lfFaceName);
@@ -168,19 +126,16 @@ public:
 
 private:
     // fontconfig's answer does not depend on the size: the sizes of one family and style share it.
-    bool Match(const std::string& family, bool bold, bool italic, bool exact, TFaceMatch& out) {
+    // It comes from the file of kept answers where that still holds (FaceCache.h).
+    bool Match(const std::string& family, bool bold, bool italic, bool exact, TFaceAnswer& out) {
         auto key = std::make_tuple(family, bold, italic, exact);
         auto it = FMatches.find(key);
-        if (it == FMatches.end()) {
-            TFaceMatch match;
-            const bool ok = MatchFamily(family, bold, italic, exact, match);
-            it = FMatches.emplace(key, std::make_pair(ok, match)).first;
-        }
-        if (it->second.first) out = it->second.second;
-        return it->second.first;
+        if (it == FMatches.end()) it = FMatches.emplace(key, FFaceCache.Answer({family, bold, italic, exact})).first;
+        if (it->second.Found) out = it->second;
+        return it->second.Found;
     }
 
-    FT_Face OpenFace(const TFaceMatch& match) {
+    FT_Face OpenFace(const TFaceAnswer& match) {
         auto key = std::make_pair(match.File, match.Index);
         auto it = FFaces.find(key);
         if (it != FFaces.end()) return it->second;
@@ -197,7 +152,7 @@ private:
         return face;
     }
 
-    TFontInstance* Instance(FT_Face face, const TFaceMatch& match, const TLogFont& lf, bool bold) {
+    TFontInstance* Instance(FT_Face face, const TFaceAnswer& match, const TLogFont& lf, bool bold) {
         int upem = face ? face->units_per_EM : 2048;
         long winAscent = 1638, winDescent = 410; // proportions for the case without a face
         if (face) {
@@ -286,7 +241,8 @@ private:
     std::map<std::pair<std::string, int>, FT_Face> FFaces;
     std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<TFontInstance>> FInstances;
     std::unordered_map<std::string, TFontInstance*> FLogical;
-    std::map<std::tuple<std::string, bool, bool, bool>, std::pair<bool, TFaceMatch>> FMatches;
+    std::map<std::tuple<std::string, bool, bool, bool>, TFaceAnswer> FMatches;
+    TFaceCache FFaceCache{TFaceCache::DefaultPath()};
 };
 
 namespace {
