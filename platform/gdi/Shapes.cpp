@@ -1,6 +1,7 @@
 // Lines, rectangles, ellipses, arcs, polygons, pixels and bit block transfers on a DC.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/gdi/Raster.h"
@@ -405,11 +406,35 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, i
                static_cast<int32_t>(std::min<int64_t>(dx0 + width, from->Width - kx)),
                static_cast<int32_t>(std::min<int64_t>(dy0 + height, from->Height - ky))};
     if (area.IsEmpty()) return true;
-    // Within one surface the source is copied aside first, so that overlapping areas come out right.
+    // Within one surface, a copy into one clip rectangle goes row by row in the order that reads
+    // every source row before it is written (bottom up when moving down), each row moved as a
+    // whole; with several rectangles one could write what another still reads, so the source is
+    // copied aside first.
+    const bool sameSurface = from == dst->Surface();
+    if (sameSurface) {
+        int pieces = 0;
+        TRect r;
+        for (const TRect& clip : raster.SurfaceClip())
+            if (const TRect piece = IntersectRects(clip, area); !piece.IsEmpty()) {
+                r = piece;
+                ++pieces;
+            }
+        if (pieces == 0) return true;
+        if (pieces == 1) {
+            const int width = r.Right - r.Left;
+            const bool upward = ky < 0;   // the source lies above: rows from the bottom
+            for (int k = 0; k < r.Height(); ++k) {
+                const int row = upward ? r.Bottom - 1 - k : r.Top + k;
+                const uint32_t* p = from->Pixels.data() + (row + ky) * from->Width + r.Left + kx;
+                std::memmove(raster.Row(row) + r.Left, p, size_t(width) * sizeof(uint32_t));
+            }
+            return true;
+        }
+    }
     std::vector<uint32_t> copy;
     const uint32_t* source = from->Pixels.data();
     int64_t pitch = from->Width, ox = kx, oy = ky;
-    if (from == dst->Surface()) {
+    if (sameSurface) {
         copy.resize(size_t(area.Width()) * size_t(area.Height()));
         for (int row = 0; row < area.Height(); ++row) {
             const uint32_t* p = source + (area.Top + row + ky) * pitch + area.Left + kx;

@@ -132,4 +132,40 @@ TEST(GdiBitBlt, CopiesOnlyTheSourcePixelsThatExistAndHandlesOverlap) {
     EXPECT_EQ(other.Surface().Pixels, (std::vector<uint32_t>{0xFFFFFF, 1, 2}));
 }
 
+// A copy within one surface, moved every way and clipped to one rectangle or to two, gives what
+// copying every visible pixel from a picture of the surface taken before gives.
+TEST(GdiBitBlt, CopyWithinOneSurfaceMatchesACopyFromTheOldPicture) {
+    struct TCase {
+        int dx, dy;          // where the source lies relative to the destination
+        bool twoRectangles;  // the window's visible part is two rectangles
+    };
+    const TCase cases[] = {{-3, 0, false}, {3, 0, false}, {0, -2, false}, {0, 2, false},  {-2, -1, false},
+                           {2, 1, false},  {5, -3, false}, {0, 0, false}, {-3, 0, true}, {3, 0, true},
+                           {0, -2, true},  {0, 2, true},  {2, -1, true}, {-20, 0, false}};
+    const std::vector<TRect> one = {{0, 0, 12, 8}};
+    const std::vector<TRect> two = {{1, 1, 10, 4}, {1, 4, 6, 7}};
+    for (const TCase& c : cases) {
+        TSurface surface;
+        surface.Resize(12, 8, 0);
+        for (size_t i = 0; i < surface.Pixels.size(); ++i) surface.Pixels[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+        const std::vector<TRect>& visible = c.twoRectangles ? two : one;
+        HDC dc = CreateSurfaceDC(&surface, 0, 0, visible);
+        if (!c.twoRectangles) IntersectClipRect(dc, 1, 1, 11, 7);
+        const std::vector<uint32_t> before = surface.Pixels;
+        ASSERT_TRUE(BitBlt(dc, 0, 0, 12, 8, dc, c.dx, c.dy, SRCCOPY));
+        std::vector<uint32_t> expected = before;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const int sx = x + c.dx, sy = y + c.dy;
+                bool shown = false;
+                for (const TRect& r : visible) shown = shown || r.Contains(TPoint{x, y});
+                if (!c.twoRectangles) shown = shown && x >= 1 && x < 11 && y >= 1 && y < 7;
+                if (shown && sx >= 0 && sx < 12 && sy >= 0 && sy < 8)
+                    expected[size_t(y * 12 + x)] = before[size_t(sy * 12 + sx)];
+            }
+        EXPECT_EQ(surface.Pixels, expected) << "dx " << c.dx << " dy " << c.dy << " two " << c.twoRectangles;
+        DeleteDC(dc);
+    }
+}
+
 } // namespace
