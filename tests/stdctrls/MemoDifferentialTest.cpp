@@ -25,6 +25,7 @@ struct TSnapshot {
     int TopRow = 0, HorzOffset = 0;
     std::vector<int> Bars;       // range, page and position of both bars
     uint64_t Picture = 0;        // a hash of the client area's pixels
+    uint64_t Frame = 0;          // and of the rest of the memo: border and bars
     friend bool operator==(const TSnapshot&, const TSnapshot&) = default;
 };
 
@@ -33,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const TSnapshot& s) {
         << s.Caret.X << "," << s.Caret.Y << " top " << s.TopRow << " left " << s.HorzOffset << " bars";
     for (int b : s.Bars)
         out << " " << b;
-    return out << " picture " << s.Picture << " text " << s.Text.size() << " bytes";
+    return out << " picture " << s.Picture << " frame " << s.Frame << " text " << s.Text.size() << " bytes";
 }
 
 // One step of the run: a key, typed text, a gesture, or a change from outside.
@@ -202,13 +203,20 @@ protected:
             s.Bars.insert(s.Bars.end(), {si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos});
         }
         const TPoint origin = memo->ClientToScreen(Point(0, 0));
-        uint64_t hash = 1469598103934665603ull;
-        for (int y = 0; y < memo->ClientHeight(); ++y)
-            for (int x = 0; x < memo->ClientWidth(); ++x) {
-                hash ^= Surface()->PixelColor(origin.X - Form->Left() + x, origin.Y - Form->Top() + y);
+        const TPoint client = Point(origin.X - Form->Left(), origin.Y - Form->Top());
+        const TPoint outer = memo->Parent()->ClientToScreen(Point(memo->Left(), memo->Top()));
+        const TRect frame = Bounds(outer.X - Form->Left(), outer.Y - Form->Top(), memo->Width(), memo->Height());
+        uint64_t picture = 1469598103934665603ull, rest = picture;
+        for (int y = frame.Top; y < frame.Bottom; ++y)
+            for (int x = frame.Left; x < frame.Right; ++x) {
+                const bool inClient = x >= client.X && x < client.X + memo->ClientWidth() && y >= client.Y &&
+                                      y < client.Y + memo->ClientHeight();
+                uint64_t& hash = inClient ? picture : rest;
+                hash ^= Surface()->PixelColor(x, y);
                 hash *= 1099511628211ull;
             }
-        s.Picture = hash;
+        s.Picture = picture;
+        s.Frame = rest;
         return s;
     }
 

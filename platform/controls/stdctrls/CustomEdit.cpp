@@ -176,13 +176,24 @@ void TCustomEdit::EnsureCaretVisible() {
 }
 
 void TCustomEdit::UpdateScrollBars() {
-    if (!HandleAllocated())
+    if (!HandleAllocated() || FScrollBarsHeld)
         return;
     const bool vert = FScrollBars == TScrollStyle::ssVertical || FScrollBars == TScrollStyle::ssBoth;
     const bool horz = FScrollBars == TScrollStyle::ssHorizontal || FScrollBars == TScrollStyle::ssBoth;
     if (!vert && !horz)
         return;
     EnsureLayout();
+    // A bar is set, and so drawn again, only when what it shows changes: most keystrokes move
+    // neither the view nor the text's extent.
+    auto set = [this](int bar, const SCROLLINFO& si) {
+        SCROLLINFO now;
+        now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        const uint32_t shown = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+        if (!FLiteralComputation && (GetWindowStyle(Handle()) & shown) && GetScrollInfo(Handle(), bar, &now) &&
+            now.nMin == si.nMin && now.nMax == si.nMax && now.nPage == si.nPage && now.nPos == si.nPos)
+            return;
+        SetScrollInfo(Handle(), bar, &si, TRUE);
+    };
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
     if (vert) {
@@ -190,14 +201,14 @@ void TCustomEdit::UpdateScrollBars() {
         si.nMax = FLayout.RowCount() - 1;
         si.nPage = static_cast<uint32_t>(VisibleRows());
         si.nPos = FTopRow;
-        SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+        set(SB_VERT, si);
     }
     if (horz) {
         si.nMin = 0;
         si.nMax = Wraps() ? 0 : FLayout.MaxRowWidth();
         si.nPage = static_cast<uint32_t>(std::max(1, TextArea().Width()));
         si.nPos = FLeftPx;
-        SetScrollInfo(Handle(), SB_HORZ, &si, TRUE);
+        set(SB_HORZ, si);
     }
 }
 
@@ -272,11 +283,19 @@ TTextChange TCustomEdit::ReplaceText(int start, int count, std::string_view text
     FBuffer.Prepare(FCaret);
     FLayout.Prepare(FBuffer.PosOf(FCaret).Line);
     DoTextChanged(c);
-    // The ranges changed: keep the view inside them, the bars and the caret in step.
-    if (after.Kind == TSelectionAfter::Adjust)
-        ScrollTo(FTopRow, FLeftPx);
-    else
-        EnsureCaretVisible();
+    // The ranges changed: keep the view inside them, the bars and the caret in step; the bars
+    // are set once, for where the view ends up.
+    {
+        struct THold {
+            bool& Held;
+            ~THold() { Held = false; }
+        } hold{FScrollBarsHeld};
+        FScrollBarsHeld = !FLiteralComputation;
+        if (after.Kind == TSelectionAfter::Adjust)
+            ScrollTo(FTopRow, FLeftPx);
+        else
+            EnsureCaretVisible();
+    }
     UpdateScrollBars();
     UpdateCaret();
     Invalidate();

@@ -203,10 +203,12 @@ protected:
     TTextLayout& Layout() { EnsureLayout(); return FLayout; }
     void LayoutChanged();                       // wrapping, font or size changed
     // For differential tests: line starts, rows, widths and pixel positions computed afresh from
-    // the first line on every use instead of kept.
+    // the first line on every use instead of kept, and the scroll bars set (and drawn) at every
+    // update.
     void SetLiteralComputation(bool on) {
         FBuffer.SetLiteral(on);
         FLayout.SetLiteral(on);
+        FLiteralComputation = on;
     }
     // Descendants that keep positions of their own (bookmarks) follow the text here.
     virtual void DoTextChanged(const TTextChange& change);
@@ -250,6 +252,8 @@ private:
     int FGoalX = -1;                 // x kept by vertical moves, -1 when none
     int FTopRow = 0;
     int FLeftPx = 0;
+    bool FScrollBarsHeld = false;    // an edit sets the bars once, at its end
+    bool FLiteralComputation = false;
     bool FModified = false;
     bool FReadOnly = false;
     int FMaxLength = 0;
