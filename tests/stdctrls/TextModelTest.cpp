@@ -243,8 +243,9 @@ TEST(TextLayout, FollowsEditsAndKeepsTheWidestRow) {
 
 // ---- kept structures against the literal computation --------------------------------------
 
-// Random text for layouts: words, blank runs, tabs, and lines long enough to carry x marks.
-std::string RandomPiece(std::mt19937& rng) {
+// Random text for layouts: words, blank runs, tabs (unless `tabs` is false), and lines long
+// enough to carry x marks.
+std::string RandomPiece(std::mt19937& rng, bool tabs = true) {
     static const char* const pieces[] = {"a", "word ", "  ", "\t", "\r\n", "xx\r\nyy", "\n", "\r",
                                          "long_identifier_without_blanks", "          ", "i", "WW"};
     std::string s;
@@ -253,71 +254,77 @@ std::string RandomPiece(std::mt19937& rng) {
         s += pieces[rng() % std::size(pieces)];
     if (rng() % 12 == 0)
         s += std::string(200 + rng() % 400, "ab c\t"[rng() % 5]);
+    if (!tabs)
+        std::replace(s.begin(), s.end(), '\t', 'T');
     return s;
 }
 
 // Every row, width and pixel position of a layout that keeps what it measured equals what a
-// layout computing everything afresh gives, after any edit, wrap width and metrics change.
+// layout computing everything afresh gives, after any edit, wrap width and metrics change; on
+// text with tabs, and on text without, where edits in long lines move the marks along.
 TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
-    std::mt19937 rng(5);
-    TEditText text(true);
-    TTextLayout kept(text);
-    TTextLayout literal(text);
-    literal.SetLiteral(true);
-    TCharMetrics m = TenPixels();
-    for (int c = 0; c < 256; ++c)
-        m.Advance[static_cast<size_t>(c)] = 3 + c % 7;
-    kept.SetMetrics(m);
-    literal.SetMetrics(m);
-    for (int step = 0; step < 1500; ++step) {
-        const int choice = static_cast<int>(rng() % 40);
-        if (choice == 0) {
-            const int width = rng() % 3 == 0 ? 0 : 20 + static_cast<int>(rng() % 200);
-            kept.SetWrapWidth(width);
-            literal.SetWrapWidth(width);
-        } else if (choice == 1) {
-            m.TabWidth = 8 + static_cast<int>(rng() % 40);
-            m.Advance[' '] = 1 + static_cast<int>(rng() % 9);
-            kept.SetMetrics(m);
-            literal.SetMetrics(m);
-        } else {
-            const int length = text.Length();
-            int start = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
-            if (rng() % 4 == 0)   // edits near the end of long lines and at mark columns
-                start = text.LineStart(text.PosOf(start).Line) + 256 * static_cast<int>(rng() % 3);
-            int count = rng() % 3 == 0 ? static_cast<int>(rng() % 40) : static_cast<int>(rng() % 3);
-            if (length > 5000)
-                count = 800;   // keep the text small enough for the literal layout
-            const std::string piece = rng() % 3 == 0 ? std::string() : RandomPiece(rng);
-            const TTextChange change = text.Replace(start, count, piece);
-            kept.TextChanged(change);
-            literal.TextChanged(change);
-        }
-        // Ask the kept layout only now and then, so that some changes arrive while it is cold.
-        if (rng() % 3 != 0)
-            continue;
-        const int line = static_cast<int>(rng() % static_cast<unsigned>(text.LineCount()));
-        ASSERT_EQ(kept.RowCount(), literal.RowCount()) << "step " << step;
-        ASSERT_EQ(kept.MaxRowWidth(), literal.MaxRowWidth()) << "step " << step;
-        ASSERT_EQ(kept.FirstRowOfLine(line), literal.FirstRowOfLine(line)) << "step " << step;
-        for (int probe = 0; probe < 6; ++probe) {
-            const int index = static_cast<int>(rng() % static_cast<unsigned>(text.Length() + 1));
-            const bool atEnd = rng() % 2 == 0;
-            const int row = kept.RowOfIndex(index, atEnd);
-            ASSERT_EQ(row, literal.RowOfIndex(index, atEnd)) << "step " << step;
-            const TTextRow a = kept.Row(row), b = literal.Row(row);
-            ASSERT_EQ(std::tie(a.Line, a.StartCol, a.EndCol, a.LastOfLine), std::tie(b.Line, b.StartCol, b.EndCol, b.LastOfLine))
-                << "step " << step;
-            ASSERT_EQ(kept.XOfIndex(row, index), literal.XOfIndex(row, index)) << "step " << step;
-            const int x = static_cast<int>(rng() % 3000) - 10;
-            bool endA = false, endB = false;
-            ASSERT_EQ(kept.IndexAtX(row, x, &endA), literal.IndexAtX(row, x, &endB)) << "step " << step << " x " << x;
-            ASSERT_EQ(endA, endB) << "step " << step;
-            // Skipping to a kept column gives the x the walk from the row start gives there.
-            int skipX = 0;
-            const int col = kept.SkipTo(row, x, skipX);
-            ASSERT_LE(skipX, std::max(x, 0)) << "step " << step;
-            ASSERT_EQ(skipX, literal.XOfIndex(row, text.LineStart(a.Line) + col)) << "step " << step;
+    for (const bool tabs : {true, false}) {
+        SCOPED_TRACE(tabs ? "tabs" : "no tabs");
+        std::mt19937 rng(5);
+        TEditText text(true);
+        TTextLayout kept(text);
+        TTextLayout literal(text);
+        literal.SetLiteral(true);
+        TCharMetrics m = TenPixels();
+        for (int c = 0; c < 256; ++c)
+            m.Advance[static_cast<size_t>(c)] = 3 + c % 7;
+        kept.SetMetrics(m);
+        literal.SetMetrics(m);
+        for (int step = 0; step < 1500; ++step) {
+            const int choice = static_cast<int>(rng() % 40);
+            if (choice == 0) {
+                const int width = rng() % 3 == 0 ? 0 : 20 + static_cast<int>(rng() % 200);
+                kept.SetWrapWidth(width);
+                literal.SetWrapWidth(width);
+            } else if (choice == 1) {
+                m.TabWidth = 8 + static_cast<int>(rng() % 40);
+                m.Advance[' '] = 1 + static_cast<int>(rng() % 9);
+                kept.SetMetrics(m);
+                literal.SetMetrics(m);
+            } else {
+                const int length = text.Length();
+                int start = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+                if (rng() % 4 == 0)   // edits near the end of long lines and at mark columns
+                    start = text.LineStart(text.PosOf(start).Line) + 256 * static_cast<int>(rng() % 3);
+                int count = rng() % 3 == 0 ? static_cast<int>(rng() % 40) : static_cast<int>(rng() % 3);
+                if (length > 5000)
+                    count = 800;   // keep the text small enough for the literal layout
+                const std::string piece = rng() % 3 == 0 ? std::string() : RandomPiece(rng, tabs);
+                const TTextChange change = text.Replace(start, count, piece);
+                kept.TextChanged(change);
+                literal.TextChanged(change);
+            }
+            // Ask the kept layout only now and then, so that some changes arrive while it is cold.
+            if (rng() % 3 != 0)
+                continue;
+            const int line = static_cast<int>(rng() % static_cast<unsigned>(text.LineCount()));
+            ASSERT_EQ(kept.RowCount(), literal.RowCount()) << "step " << step;
+            ASSERT_EQ(kept.MaxRowWidth(), literal.MaxRowWidth()) << "step " << step;
+            ASSERT_EQ(kept.FirstRowOfLine(line), literal.FirstRowOfLine(line)) << "step " << step;
+            for (int probe = 0; probe < 6; ++probe) {
+                const int index = static_cast<int>(rng() % static_cast<unsigned>(text.Length() + 1));
+                const bool atEnd = rng() % 2 == 0;
+                const int row = kept.RowOfIndex(index, atEnd);
+                ASSERT_EQ(row, literal.RowOfIndex(index, atEnd)) << "step " << step;
+                const TTextRow a = kept.Row(row), b = literal.Row(row);
+                ASSERT_EQ(std::tie(a.Line, a.StartCol, a.EndCol, a.LastOfLine), std::tie(b.Line, b.StartCol, b.EndCol, b.LastOfLine))
+                    << "step " << step;
+                ASSERT_EQ(kept.XOfIndex(row, index), literal.XOfIndex(row, index)) << "step " << step;
+                const int x = static_cast<int>(rng() % 3000) - 10;
+                bool endA = false, endB = false;
+                ASSERT_EQ(kept.IndexAtX(row, x, &endA), literal.IndexAtX(row, x, &endB)) << "step " << step << " x " << x;
+                ASSERT_EQ(endA, endB) << "step " << step;
+                // Skipping to a kept column gives the x the walk from the row start gives there.
+                int skipX = 0;
+                const int col = kept.SkipTo(row, x, skipX);
+                ASSERT_LE(skipX, std::max(x, 0)) << "step " << step;
+                ASSERT_EQ(skipX, literal.XOfIndex(row, text.LineStart(a.Line) + col)) << "step " << step;
+            }
         }
     }
 }

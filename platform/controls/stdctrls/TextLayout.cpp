@@ -172,6 +172,57 @@ int TTextLayout::MeasureMarks(std::string_view s, TSlot& slot) const {
     return x;
 }
 
+bool TTextLayout::ShiftMarks(int line, const TTextChange& change) const {
+    TSlot* slot = SlotOf(line);
+    if (!slot || slot->Width < 0 || slot->ValidCols != INT_MAX || FWidths[line] != kWidthInSlot)
+        return false;
+    const std::string_view s = FText.Line(line);
+    const int n = static_cast<int>(s.size());
+    const int d = change.InsertedLength - change.RemovedLength;
+    const int oldN = n - d;
+    const int e = change.Start - FText.LineStart(line);
+    const int oldEnd = e + change.RemovedLength;   // the old line from here on is the new one from e + ins
+    const int newEnd = e + change.InsertedLength;
+    if (n < kMarkStep || e < 0 || newEnd > n || oldEnd > oldN ||
+        slot->Marks.size() != static_cast<size_t>(oldN / kMarkStep) ||
+        std::memchr(s.data() + newEnd, '\t', static_cast<size_t>(n - newEnd)))
+        return false;
+    auto sum = [&](int from, int to) {   // advances of new bytes [from, to): no tabs there
+        int w = 0;
+        for (int i = from; i < to; ++i)
+            w += FMetrics.Advance[static_cast<unsigned char>(s[static_cast<size_t>(i)])];
+        return w;
+    };
+    const std::vector<int>& old = slot->Marks;
+    // The old x after old column q >= oldEnd, from the nearer of the old marks around it (or the
+    // old width), the bytes between read where they lie now.
+    auto oldX = [&](int q) {
+        const int below = q / kMarkStep * kMarkStep, above = below + kMarkStep;
+        const bool useBelow = below >= oldEnd && (q - below <= above - q || above > oldN);
+        if (useBelow)
+            return (below == 0 ? 0 : old[static_cast<size_t>(below / kMarkStep - 1)]) + sum(below + d, q + d);
+        if (above <= oldN)
+            return old[static_cast<size_t>(above / kMarkStep - 1)] - sum(q + d, above + d);
+        return slot->Width - sum(q + d, n);
+    };
+    // Measured from the last mark at or before the edit through the inserted bytes.
+    std::vector<int> marks(old.begin(), old.begin() + e / kMarkStep);
+    int col = e / kMarkStep * kMarkStep;
+    int x = marks.empty() ? 0 : marks.back();
+    for (; col < newEnd; ++col) {
+        x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
+        if ((col + 1) % kMarkStep == 0)
+            marks.push_back(x);
+    }
+    // Past the inserted bytes every x moves by what the edit added.
+    const int dx = x - oldX(oldEnd);
+    for (int m = (newEnd / kMarkStep + 1) * kMarkStep; m <= n; m += kMarkStep)
+        marks.push_back(oldX(m - d) + dx);
+    slot->Width += dx;
+    slot->Marks.swap(marks);
+    return true;
+}
+
 int TTextLayout::WrapRows(std::string_view s, std::vector<int>& breaks, std::vector<int>& widths, int validCols) const {
     // Rows before the first changed column keep their breaks: a row's break depends on the
     // bytes up to the one that overflowed it, which lies no further than the start of the row
@@ -377,10 +428,12 @@ void TTextLayout::TextChanged(const TTextChange& change) {
     FWidths.Delete(first + 1, removed - 1);
     FWidths.InsertValue(first + 1, inserted - 1, kUnmeasured);
     // The first line is the same up to the edit's column.
-    FWidths.Ref(first) = kUnmeasured;
-    if (TSlot* head = SlotOf(first)) {
-        head->Width = -1;
-        head->ValidCols = std::min(head->ValidCols, change.Start - FText.LineStart(first));
+    if (removed != 1 || inserted != 1 || Wrapping() || !ShiftMarks(first, change)) {
+        FWidths.Ref(first) = kUnmeasured;
+        if (TSlot* head = SlotOf(first)) {
+            head->Width = -1;
+            head->ValidCols = std::min(head->ValidCols, change.Start - FText.LineStart(first));
+        }
     }
     RowsChangedFrom(EntryIndex(first));
     if (!FAll)

@@ -37,7 +37,8 @@ struct TTextRow {
 // - for the few lines that need more (lines that wrap: their breaks and row widths; long lines
 //   without wrapping: the pixel x at every 256th column; lines too wide for two bytes) a slot,
 //   found through a list of those lines in order; an edit keeps the marks up to its column and
-//   the rows before the one ahead of its row, which depend on nothing after it;
+//   the rows before the one ahead of its row, which depend on nothing after it; without tabs
+//   after the edit, the marks past it move along by the edit's width, read off the old marks;
 // - once every line has been measured (the row count or the widest row was asked for): a count
 //   of lines per width, and the first row of a line is its number plus the extra rows of the
 //   wrapping lines above it, summed over the slot list as far as asked; edits update both from
@@ -110,6 +111,9 @@ private:
     int Width(int line) const;                  // measured when not yet known
     int RowsOf(int line) const;
     int MeasureMarks(std::string_view s, TSlot& slot) const;
+    // After an edit inside one long line without wrapping, moves its marks and width along when
+    // nothing after the edit is a tab; false when it must be measured again.
+    bool ShiftMarks(int line, const TTextChange& change) const;
     int MeasureWraps(int line, std::string_view s) const;
     // Wraps `s` into `breaks` and `widths`, keeping the rows before the one ahead of the row
     // holding `validCols`; returns the widest row.
