@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -17,6 +18,9 @@ std::pair<int64_t, int64_t> SelectedPart(int64_t start, int pos, int64_t selStar
     return {from, to};
 }
 
+// How far before the first byte shown a scan leaves its near point.
+constexpr int kNearLead = 16;
+
 // The first byte at or after `from` (and after the first) whose class differs from the byte
 // before it; the line's length when there is none.
 int NextCut(const std::array<TCharClass, 256>& table, std::string_view line, int from) {
@@ -25,6 +29,14 @@ int NextCut(const std::array<TCharClass, 256>& table, std::string_view line, int
     for (int c = std::max(from, 1); c < n; ++c)
         if (table[bytes[c]] != table[bytes[c - 1]]) return c;
     return n;
+}
+
+// The last byte in (floor, from] whose class differs from the byte before it; -1 when there is none.
+int PrevCut(const std::array<TCharClass, 256>& table, std::string_view line, int from, int floor) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    for (int c = std::min(from, static_cast<int>(line.size()) - 1); c > std::max(floor, 0); --c)
+        if (table[bytes[c]] != table[bytes[c - 1]]) return c;
+    return -1;
 }
 
 }  // namespace
@@ -36,9 +48,15 @@ void TScanCheckpoints::Follow(uint64_t stamp) {
     FStamp = stamp;
 }
 
+void TScanCheckpoints::DropNear(TLinePoints& kept, int from) {
+    for (std::optional<TScanPoint>& p : kept.Near)
+        if (p && p->Pos >= from) p.reset();
+}
+
 void TScanCheckpoints::LineChanged(int line, int from) {
     const auto it = FLines.find(line);
     if (it == FLines.end()) return;
+    DropNear(it->second, from);
     std::vector<TScanPoint>& points = it->second.Points;
     // A point depends on the bytes before it and on its own byte's class.
     const auto cut = std::lower_bound(points.begin(), points.end(), from,
@@ -53,6 +71,7 @@ void TScanCheckpoints::LineEdited(int line, int from, int removed, int inserted)
     const auto it = FLines.find(line);
     if (it == FLines.end()) return;
     TLinePoints& kept = it->second;
+    DropNear(kept, from);
     // Points already held from an earlier edit are dropped: only one edit is followed at a time.
     if (kept.Held < kept.Points.size()) kept.Points.resize(kept.Held);
     if (kept.Held != SIZE_MAX && kept.EndHeld) kept.End.reset();
@@ -123,6 +142,8 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
     while (valid < kept.Points.size() && holds(kept.Points[valid])) ++valid;
     kept.Points.resize(valid);
     if (kept.End && !holds(*kept.End)) kept.End.reset();
+    for (std::optional<TScanPoint>& p : kept.Near)
+        if (p && !holds(*p)) p.reset();
 
     // Points before Held are proven; those moved along with an edit wait to be met.
     auto proven = [&] { return std::min(kept.Held, kept.Points.size()); };
@@ -138,9 +159,31 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
         flags = p.Flags;
         next = k + 1;
     };
-    // Resumed at the last point left of the first byte shown.
+    // Resumed at the last point left of the first byte shown, or at a near point between it and
+    // that byte (no kept point lies between them). A near point never lies past a moved one, as
+    // the scan must meet the moved points in order, the first of them proving the others: a scan
+    // leaving one has met them, and an edit drops those past itself.
     while (next < proven() && kept.Points[next].Pos < emitFrom) ++next;
     if (next > 0) resumeAt(next - 1);
+    const int heldFrom = proven() < kept.Points.size() ? kept.Points[proven()].Pos : INT_MAX;
+    for (const std::optional<TScanPoint>& p : kept.Near)
+        if (p && p->Pos < emitFrom && p->Pos > pos && p->Pos < heldFrom) {
+            pos = p->Pos;
+            st = p->State;
+            flags = p->Flags;
+        }
+    // A new near point takes the place of one close to it, else of the older one: views that
+    // move by turns between two places (the two edges of a sideways scroll) keep a point for each.
+    auto keepNear = [&](const TScanPoint& p) {
+        for (std::optional<TScanPoint>& q : kept.Near)
+            if (q && std::abs(q->Pos - p.Pos) <= 4 * kNearLead) {
+                q = p;
+                return;
+            }
+        kept.Near[1] = kept.Near[0];
+        kept.Near[0] = p;
+    };
+    bool nearKept = false;
     const std::array<TCharClass, 256>& table = syntax.Classes();
     for (;;) {
         if (pos >= emitTo) {
@@ -152,7 +195,17 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
             }
             if (next < proven()) resumeAt(proven() - 1);
         }
-        const int cut = next < kept.Points.size() ? kept.Points[next].Pos : NextCut(table, line, pos + FSpacing);
+        int cut = next < kept.Points.size() ? kept.Points[next].Pos : NextCut(table, line, pos + FSpacing);
+        // The piece holding the first byte shown is cut a little before it, for a near point.
+        bool nearCut = false;
+        if (!nearKept && pos < emitFrom && emitFrom < cut && emitFrom < emitTo) {
+            int near = PrevCut(table, line, emitFrom - kNearLead, pos);
+            if (near < 0) near = NextCut(table, line, std::max(pos + 1, emitFrom - kNearLead));
+            if (near < cut) {
+                cut = near;
+                nearCut = true;
+            }
+        }
         st.Index = start + pos;
         const size_t first = runs.size();
         ScanLine(syntax, line.substr(static_cast<size_t>(pos), static_cast<size_t>(cut - pos)), st, selStart, selEnd,
@@ -164,6 +217,12 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
             kept.Held = SIZE_MAX;
             state = st;
             return;
+        }
+        if (nearCut) {
+            keepNear(makePoint(cut, st, flags));
+            nearKept = true;
+            pos = cut;
+            continue;
         }
         if (next < kept.Points.size() && next >= proven()) {
             // A point moved along with an edit, met: the same state means the rest of the line

@@ -2,6 +2,7 @@
 // view instead of at the line's start, and takes the state after the line without scanning on.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -70,7 +71,12 @@ private:
         // Points[Held..] and End (when EndHeld) moved along with an edit, not yet met by a scan.
         size_t Held = SIZE_MAX;
         bool EndHeld = false;
+        // Off the spacing: the points the two latest scans left just before the first byte they
+        // showed, so that a view moved a little (a sideways scroll) resumes right there.
+        std::array<std::optional<TScanPoint>, 2> Near;
     };
+    // Drops the near points at or past `from`.
+    static void DropNear(TLinePoints& kept, int from);
     std::map<int, TLinePoints> FLines;
     int FSpacing = DefaultSpacing;
     bool FFollowing = false;

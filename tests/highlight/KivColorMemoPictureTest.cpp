@@ -227,6 +227,26 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralCo
     for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << "look " << k;
 }
 
+// Scans `line` through `kept` for the window [emitFrom, emitTo) and compares the state after it
+// and every run reaching the window with the line scanned from its start.
+void ExpectScanAsLiteral(TScanCheckpoints& kept, const THighlightSyntax& syntax, const std::string& line,
+                         const TScanState& entry, int64_t selStart, int64_t selEnd, int emitFrom, int emitTo,
+                         int step) {
+    TScanState viaPoints = entry, literal = entry;
+    std::vector<THighlightRun> runs, all;
+    kept.Scan(syntax, 7, line, viaPoints, selStart, selEnd, runs, emitFrom, emitTo);
+    ScanLine(syntax, line, literal, selStart, selEnd, all);
+    ASSERT_EQ(viaPoints.Block, literal.Block) << "step " << step;
+    ASSERT_EQ(viaPoints.Pending, literal.Pending) << "step " << step;
+    ASSERT_EQ(viaPoints.Selected, literal.Selected) << "step " << step;
+    ASSERT_EQ(viaPoints.Index, literal.Index) << "step " << step;
+    for (const THighlightRun& run : all) {
+        if (run.Start + run.Length < emitFrom || run.Start >= emitTo) continue;
+        ASSERT_NE(std::find(runs.begin(), runs.end(), run), runs.end())
+            << "step " << step << ": the run at " << run.Start << " of " << run.Length << " bytes";
+    }
+}
+
 TEST(KivColorMemoScanStates, ScansThroughStatesMovedAlongWithEditsEqualTheLiteralScan) {
     // One long line edited at random places; after each edit a window of it is scanned through
     // the kept states and compared with the line scanned from its start.
@@ -256,23 +276,63 @@ TEST(KivColorMemoScanStates, ScansThroughStatesMovedAlongWithEditsEqualTheLitera
         entry.Index = 1000;
         const int64_t selStart = pick(6) == 0 ? 1000 + pick(static_cast<int>(line.size())) : 0;
         const int64_t selEnd = selStart + (selStart ? pick(300) : 0);
-        // A window of the line, or none of it (a line scanned for its state alone).
+        // A window of the line, or none of it (a line scanned for its state alone); then now and
+        // then the window moved a few bytes either way, as a sideways scroll moves it.
         const bool hidden = pick(4) == 0;
-        const int emitFrom = hidden ? 0 : pick(static_cast<int>(line.size()));
-        const int emitTo = hidden ? 0 : emitFrom + pick(400);
-        TScanState viaPoints = entry, literal = entry;
-        std::vector<THighlightRun> runs, all;
-        kept.Scan(syntax, 7, line, viaPoints, selStart, selEnd, runs, emitFrom, emitTo);
-        ScanLine(syntax, line, literal, selStart, selEnd, all);
-        ASSERT_EQ(viaPoints.Block, literal.Block) << "step " << step;
-        ASSERT_EQ(viaPoints.Pending, literal.Pending) << "step " << step;
-        ASSERT_EQ(viaPoints.Selected, literal.Selected) << "step " << step;
-        ASSERT_EQ(viaPoints.Index, literal.Index) << "step " << step;
-        for (const THighlightRun& run : all) {
-            if (run.Start + run.Length < emitFrom || run.Start >= emitTo) continue;
-            ASSERT_NE(std::find(runs.begin(), runs.end(), run), runs.end())
-                << "step " << step << ": the run at " << run.Start << " of " << run.Length << " bytes";
+        int emitFrom = hidden ? 0 : pick(static_cast<int>(line.size()));
+        int emitTo = hidden ? 0 : emitFrom + pick(400);
+        for (int look = pick(3); look >= 0; --look) {
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectScanAsLiteral(kept, syntax, line, entry, selStart, selEnd, emitFrom, emitTo, step));
+            if (hidden) break;
+            const int by = pick(41) - 20;
+            emitFrom = std::clamp(emitFrom + by, 0, static_cast<int>(line.size()));
+            emitTo = std::max(emitFrom, emitTo + by);
         }
+    }
+}
+
+TEST(KivColorMemoScanStates, ScansOfAViewThatMovesALittleWhileTheLineIsEditedEqualTheLiteralScan) {
+    // A view of a long line scrolled a few bytes at a time while letters are typed in it and near
+    // it, as a person types at its edge: scans resume at the points the scans before them left
+    // near the view, and must give what the scan from the line's start gives.
+    TKivColorMemo memo(nullptr);
+    const THighlightSyntax syntax = memo.Syntax();
+    std::mt19937 random(1226);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto bytes = [&](int n, std::string_view alphabet) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))];
+        return s;
+    };
+    TScanCheckpoints kept;
+    kept.SetSpacing(256);
+    kept.Follow(0);
+    std::string line = bytes(6000, "abcdefghij  ''");
+    TScanState entry;
+    entry.Index = 1000;
+    int emitFrom = 3000, width = 120;
+    for (int step = 0; step < 4000; ++step) {
+        const int size = static_cast<int>(line.size());
+        if (pick(20) == 0) {
+            emitFrom = pick(size);   // a jump
+            width = 20 + pick(200);
+        } else {
+            emitFrom = std::clamp(emitFrom + pick(21) - 10, 0, size);
+        }
+        if (pick(40) == 0) entry.Block = entry.Pending = !entry.Block;
+        if (pick(3) != 0) {
+            // Mostly in or near the view.
+            const int from = pick(4) == 0 ? pick(size + 1) : std::clamp(emitFrom - 40 + pick(width + 80), 0, size);
+            const int removed = std::min(pick(3), size - from);
+            const std::string inserted = bytes(pick(3), "ab '{}(*");
+            line.replace(static_cast<size_t>(from), static_cast<size_t>(removed), inserted);
+            kept.LineEdited(7, from, removed, static_cast<int>(inserted.size()));
+        }
+        const int64_t selStart = pick(10) == 0 ? 1000 + std::max(0, emitFrom - 60 + pick(width + 60)) : 0;
+        const int64_t selEnd = selStart + (selStart ? pick(100) : 0);
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectScanAsLiteral(kept, syntax, line, entry, selStart, selEnd, emitFrom, emitFrom + width, step));
     }
 }
 

@@ -324,6 +324,10 @@ TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
                 const int col = kept.SkipTo(row, x, skipX);
                 ASSERT_LE(skipX, std::max(x, 0)) << "step " << step;
                 ASSERT_EQ(skipX, literal.XOfIndex(row, text.LineStart(a.Line) + col)) << "step " << step;
+                // And no later column does: the character at it ends right of x.
+                if (col < a.EndCol) {
+                    ASSERT_GT(literal.XOfIndex(row, text.LineStart(a.Line) + col + 1), x) << "step " << step;
+                }
             }
         }
     }

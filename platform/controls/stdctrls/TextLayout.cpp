@@ -555,15 +555,24 @@ int TTextLayout::XOfIndex(int row, int index) const {
 int TTextLayout::SkipTo(int row, int px, int& x) const {
     const TTextRow r = Row(row);
     x = 0;
-    const std::vector<int>* marks = MarksOf(r.Line);
-    if (!marks)
-        return r.StartCol;
-    // Marks grow with their column: the last one at or left of px.
-    const size_t k = static_cast<size_t>(std::upper_bound(marks->begin(), marks->end(), px) - marks->begin());
-    if (k == 0)
-        return r.StartCol;
-    x = (*marks)[k - 1];
-    return static_cast<int>(k) * kMarkStep;
+    int col = r.StartCol;
+    // Marks grow with their column: from the last one at or left of px, the characters ending
+    // at or left of it.
+    if (const std::vector<int>* marks = MarksOf(r.Line)) {
+        const size_t k = static_cast<size_t>(std::upper_bound(marks->begin(), marks->end(), px) - marks->begin());
+        if (k > 0) {
+            x = (*marks)[k - 1];
+            col = static_cast<int>(k) * kMarkStep;
+        }
+    }
+    const std::string_view s = FText.Line(r.Line);
+    for (; col < r.EndCol; ++col) {
+        const int w = FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
+        if (x + w > px)
+            break;
+        x += w;
+    }
+    return col;
 }
 
 int TTextLayout::IndexAtX(int row, int x, bool* atRowEnd) const {

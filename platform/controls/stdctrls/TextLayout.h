@@ -77,8 +77,9 @@ public:
     // The index nearest to pixel x in a row; `atRowEnd` tells whether it is the end of a row that
     // continues on the next one.
     int IndexAtX(int row, int x, bool* atRowEnd = nullptr) const;
-    // A column of the row before which every character ends at or left of pixel `px`, and its
-    // x: where a painter that skips what is scrolled out on the left may start measuring.
+    // The column of the row before which every character ends at or left of pixel `px` and the
+    // one at it does not, and its x: where a painter that skips what is scrolled out on the left
+    // may start.
     int SkipTo(int row, int px, int& x) const;
     int TextWidth(std::string_view s) const;        // from x = 0, tabs expanded
     int MaxRowWidth() const;                        // widest row
