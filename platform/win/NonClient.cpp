@@ -11,20 +11,22 @@ uint32_t Pixel(COLORREF c) {
 }
 uint32_t Sys(int index) { return Pixel(GetSysColor(index)); }
 
-// Calls put(x, y) for every pixel of `r` inside the clip.
+// Calls put(row, left, right, y) for every row of `r` inside the clip, pixels [left, right) of
+// surface row y.
 template <class F>
-void ForEachPixel(TSurface& s, const TRegion& clip, const TRect& r, F put) {
+void ForEachSpan(TSurface& s, const TRegion& clip, const TRect& r, F put) {
     for (const TRect& c : clip) {
         TRect x = IntersectRects(IntersectRects(c, r), Rect(0, 0, s.Width, s.Height));
-        for (int y = x.Top; y < x.Bottom; ++y) {
-            uint32_t* row = s.Pixels.data() + static_cast<size_t>(y) * s.Width;
-            for (int px = x.Left; px < x.Right; ++px) put(row[px], px, y);
-        }
+        if (x.IsEmpty()) continue;
+        for (int y = x.Top; y < x.Bottom; ++y)
+            put(s.Pixels.data() + static_cast<size_t>(y) * s.Width, x.Left, x.Right, y);
     }
 }
 
 void Fill(TSurface& s, const TRegion& clip, const TRect& r, uint32_t pixel) {
-    ForEachPixel(s, clip, r, [pixel](uint32_t& p, int, int) { p = pixel; });
+    ForEachSpan(s, clip, r, [pixel](uint32_t* row, int left, int right, int) {
+        std::fill(row + left, row + right, pixel);
+    });
 }
 
 // A one-pixel ring: top and left in `topLeft`, bottom and right (with both far corners) in `bottomRight`.
@@ -83,7 +85,12 @@ void Track(TSurface& s, const TRegion& clip, const TRect& r, bool pressed) {
         a ^= 0xFFFFFF;
         b ^= 0xFFFFFF;
     }
-    ForEachPixel(s, clip, r, [a, b](uint32_t& p, int x, int y) { p = ((x + y) & 1) ? a : b; });
+    ForEachSpan(s, clip, r, [a, b](uint32_t* row, int left, int right, int y) {
+        // Every other pixel from the first, then the ones between.
+        const uint32_t first = ((left + y) & 1) ? a : b, second = ((left + y) & 1) ? b : a;
+        for (int x = left; x < right; x += 2) row[x] = first;
+        for (int x = left + 1; x < right; x += 2) row[x] = second;
+    });
 }
 
 TRect Along(const TBarLayout& l, int from, int to) {

@@ -175,4 +175,32 @@ TEST_F(ScrollTest, BothBarsLeaveASizeBoxAndClientAreaForBoth) {
     // The size box in the corner has the face colour; the arrows have raised faces too.
     EXPECT_EQ(SurfaceColor(form, 150 + 2 + 80 + 8, 10 + 2 + 60 + 8), GetSysColor(COLOR_BTNFACE));
 }
+TEST_F(ScrollTest, TheTrackIsTheClassicDitherAroundARaisedThumb) {
+    // The vertical bar of `view` and a horizontal one placed at odd coordinates: every track pixel
+    // is the highlight or the bar colour by the parity of its place in the window's picture.
+    HWND wide = Child(form, Bounds(151, 121, 101, 40), WS_VISIBLE | WS_CHILD | WS_HSCROLL);
+    SCROLLINFO si = Info(SIF_RANGE | SIF_POS, 0, 100, 0, 50);
+    SetScrollInfo(view, SB_VERT, &si, TRUE);
+    SetScrollInfo(wide, SB_HORZ, &si, TRUE);
+    DispatchPendingMessages();
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), bar = GetSysColor(COLOR_SCROLLBAR);
+    struct TBar {
+        TRect Track;   // in the form's picture, thumb included
+        TRect Thumb;
+    };
+    // Length 100 (101): arrows of 16, a thumb of 16 halfway along the travel.
+    const TBar bars[] = {{Rect(94, 26, 110, 94), Rect(94, 52, 110, 68)},
+                         {Rect(167, 145, 236, 161), Rect(193, 145, 209, 161)}};
+    for (const TBar& b : bars) {
+        int dithered = 0;
+        for (int y = b.Track.Top; y < b.Track.Bottom; ++y)
+            for (int x = b.Track.Left; x < b.Track.Right; ++x) {
+                if (b.Thumb.Contains(Point(x, y))) continue;
+                ASSERT_EQ(SurfaceColor(form, x, y), ((x + y) & 1) ? light : bar) << x << "," << y;
+                ++dithered;
+            }
+        EXPECT_GT(dithered, 0);
+        EXPECT_EQ(SurfaceColor(form, b.Thumb.Left + 5, b.Thumb.Top + 5), GetSysColor(COLOR_BTNFACE));
+    }
+}
 }  // namespace
