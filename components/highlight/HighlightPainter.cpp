@@ -105,12 +105,16 @@ bool THighlightPicture::HasBackground(int64_t top, int64_t bottom) const {
 
 namespace {
 
+const TFontAdvances& AdvancesOf(HDC dc, TFont* font);
+
 // How far a font's glyphs, and the background behind them, reach above the top and below the
-// bottom of a row `lineHeight` high when drawn at its top. Drawn once per face, height, style and
-// row height on a bitmap with room for several rows either side, and read back.
+// bottom of a row `lineHeight` high when drawn at its top, and how far left of the pen or right
+// of their advance. Drawn once per face, height, style and row height on a bitmap with room for
+// several rows either side, and read back; then each byte alone, for the columns.
 struct TInkReach {
     int Up = 0;
     int Down = 0;
+    int Across = -1;   // -1: not known, as when no font was asked
 };
 TInkReach InkReachOf(HDC dc, TFont* font, int lineHeight) {
     struct TKey {
@@ -137,7 +141,11 @@ TInkReach InkReachOf(HDC dc, TFont* font, int lineHeight) {
     const int h = std::max(lineHeight, 1);
     const int room = 2 * std::max(h, static_cast<int>(metrics.tmHeight)) + 16;
     const int margin = room;
-    const int width = size.cx + 2 * margin;
+    // Wide enough for the whole string and for one byte with `side` either side.
+    const TFontAdvances& advances = AdvancesOf(probe, font);
+    const int widest = std::max(0, *std::max_element(std::begin(advances.Width), std::end(advances.Width)));
+    const int side = h + 8;
+    const int width = std::max(size.cx + 2 * margin, 2 * side + widest);
     const int height = 2 * room + h;
     const HBITMAP bitmap = CreateCompatibleBitmap(probe, width, height);
     const HGDIOBJ oldBitmap = SelectObject(probe, bitmap);
@@ -162,7 +170,36 @@ TInkReach InkReachOf(HDC dc, TFont* font, int lineHeight) {
             }
     }
     // Whatever may lie beyond the bitmap is taken as reaching everywhere.
-    if (reach.Up >= room || reach.Down >= room) reach = {INT32_MAX / 4, INT32_MAX / 4};
+    if (reach.Up >= room || reach.Down >= room) {
+        reach = {INT32_MAX / 4, INT32_MAX / 4, INT32_MAX / 4};
+    } else {
+        // Each byte drawn alone at `side` on the rows the glyphs reach, the columns outside its
+        // cell read from the far edges in.
+        const int cells = 2 * side + widest;
+        const int top = room - reach.Up, bottom = room + h + reach.Down;
+        reach.Across = 0;
+        for (int c = 0; c < 256 && pixels && cells <= pixels->Width && bottom <= pixels->Height; ++c) {
+            const char ch = static_cast<char>(c);
+            FillRect(probe, Rect(0, top, cells, bottom), white);
+            TextOut(probe, side, room, &ch, 1);
+            const int cellEnd = side + advances.Width[c];
+            for (int y = top; y < bottom; ++y) {
+                const uint32_t* row = pixels->Pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pixels->Width);
+                for (int x = 0; x < side; ++x)
+                    if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+                        reach.Across = std::max(reach.Across, side - x);
+                        break;
+                    }
+                for (int x = cells - 1; x >= cellEnd; --x)
+                    if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+                        reach.Across = std::max(reach.Across, x - cellEnd + 1);
+                        break;
+                    }
+            }
+        }
+        if (!pixels || reach.Across >= side || cells > pixels->Width || bottom > pixels->Height)
+            reach.Across = INT32_MAX / 4;
+    }
     SelectObject(probe, oldBitmap);
     SelectObject(probe, oldFont);
     DeleteObject(white);
@@ -255,10 +292,12 @@ namespace {
 // the control wraps them, with tabs to the tab stops.
 class TLinePass {
 public:
-    TLinePass(const THighlightPainting& p, HDC dc) : P(p), Dc(dc) {
+    // `across`: how far any glyph is known to reach left of its pen or right of its advance;
+    // unknown (-1), a bound as far as several rows.
+    TLinePass(const THighlightPainting& p, HDC dc, int across = -1) : P(p), Dc(dc) {
         for (int k = 0; k < 6; ++k) Advances[k] = &AdvancesOf(dc, p.Fonts[k]);
         // Skipped runs still move the next run on by their widths.
-        Reach = 4 * static_cast<int64_t>(p.LineHeight) + 64;
+        Reach = across >= 0 ? across : 4 * static_cast<int64_t>(p.LineHeight) + 64;
         RightEdge = FullRightEdge = p.SkipHiddenRuns ? static_cast<int64_t>(p.ClientWidth) + Reach : INT64_MAX;
         LeftEdge = FullLeftEdge = p.SkipHiddenRuns ? -Reach : INT64_MIN;
         // When every style has one advance for every byte, a byte's offset gives its run's place,
@@ -657,6 +696,7 @@ void PaintHighlightedLines(const THighlightPainting& p) {
                 const TInkReach r = InkReachOf(res.WindowDC, font, p.LineHeight);
                 reach.Up = std::max(reach.Up, r.Up);
                 reach.Down = std::max(reach.Down, r.Down);
+                reach.Across = std::max(reach.Across, r.Across);
             }
     }
     const int fillTop = p.Band ? p.Band->first : 0;
@@ -670,7 +710,8 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     };
     clipText();
     if (p.Band && !p.Picture) IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
-    TLinePass pass(p, dc);
+    // Runs are left out as far as the glyphs are known to reach across.
+    TLinePass pass(p, dc, reach.Across);
     if (p.Band) pass.Shown = *p.Band;
     // A paint that fails half way leaves a picture its records no longer describe.
     struct TForgetOnFailure {

@@ -227,6 +227,65 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralCo
     for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << "look " << k;
 }
 
+TEST_F(KivColorMemoPictureTest, EveryPictureOfSlantedGlyphsScrolledSidewaysEqualsTheLiteralComputation) {
+    // Glyphs leaning out of their cells on either side: every font slanted, in one face (the
+    // memo's columns place the runs) and with the comments in another (they do not). Letters
+    // typed at the view's right edge and arrows at its left edge move the view a cell at a time,
+    // bringing in strips whose neighbours' glyphs reach into them.
+    struct TLook {
+        const char* CommentFace;
+    };
+    for (const TLook look : {TLook{"Courier New"}, TLook{"Arial"}}) {
+        auto pictures = [&](bool literal) {
+            auto* memo = MakeMemo(330, 16);
+            memo->SetScrollBars(TScrollStyle::ssBoth);
+            memo->SetLiteralPainting(literal);
+            for (TFont* font : {memo->StandardFont(), memo->KeywordFont(), memo->StringFont(), memo->INtegerFont(),
+                                memo->SymboFont(), memo->KommentarFont()})
+                font->SetStyle(fsItalic);
+            memo->KommentarFont()->SetName(look.CommentFace);
+            TStringList list;
+            std::string printable;
+            for (int c = 33; c < 127; ++c) printable += static_cast<char>(c);
+            for (int i = 0; i < 8; ++i) {
+                std::string line;
+                while (line.size() < 1500) line += printable.substr(static_cast<size_t>(i * 7) % 40) + " begin WfW ";
+                if (i % 3 == 1) line = "// " + line;
+                list.Add(line);
+            }
+            memo->SetLines(&list);
+            memo->SetFocus();
+            std::vector<std::vector<uint32_t>> shown;
+            for (int k = 0; k < 6; ++k) {
+                memo->SetSelStart(memo->Buffer().LineStart(k) + 700 + 13 * k);
+                TestInput::PressKey(VK_END);
+                shown.push_back(Pixels(memo, memo->ClientRect()));
+                for (const char* c = "WfjW"; *c; ++c) {
+                    TestInput::Type(std::string(1, *c));
+                    shown.push_back(Pixels(memo, memo->ClientRect()));
+                }
+                TestInput::PressKey(VK_HOME);
+                for (int step = 0; step < 3; ++step) {
+                    TestInput::PressKey(VK_RIGHT, ssCtrl);
+                    shown.push_back(Pixels(memo, memo->ClientRect()));
+                }
+                memo->SetSelStart(memo->Buffer().LineStart(k) + 400);
+                for (int step = 0; step < 5; ++step) {
+                    TestInput::PressKey(VK_LEFT);
+                    shown.push_back(Pixels(memo, memo->ClientRect()));
+                }
+            }
+            delete memo;
+            return shown;
+        };
+        const auto kept = pictures(false);
+        const auto literal = pictures(true);
+        ASSERT_EQ(kept.size(), literal.size());
+        for (size_t k = 0; k < kept.size(); ++k)
+            ASSERT_TRUE(kept[k] == literal[k]) << look.CommentFace << ", look " << k;
+    }
+}
+
 // Scans `line` through `kept` for the window [emitFrom, emitTo) and compares the state after it
 // and every run reaching the window with the line scanned from its start.
 void ExpectScanAsLiteral(TScanCheckpoints& kept, const THighlightSyntax& syntax, const std::string& line,
