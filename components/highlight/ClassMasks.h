@@ -58,11 +58,15 @@ namespace class_masks {
 // Whether either pair of character sets differs, in two wide compares.
 [[gnu::target("avx2")]] inline bool SetsDiffer(const TCharSet& a, const TCharSet& b, const TCharSet& c, const TCharSet& d) {
     static_assert(sizeof(TCharSet) == 32);
+    // Read through pointers the compiler cannot follow, so that it keeps no set in a register for
+    // later (which would cost the scan an aligned stack frame to save it in).
+    const TCharSet *pa = &a, *pb = &b, *pc = &c, *pd = &d;
+    asm("" : "+r"(pa), "+r"(pb), "+r"(pc), "+r"(pd));
     const __m256i differ =
-        _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a)),
-                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&b))),
-                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c)),
-                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&d))));
+        _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa)),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb))),
+                        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pc)),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pd))));
     return !_mm256_testz_si256(differ, differ);
 }
 
@@ -172,11 +176,15 @@ struct TMasks64 {
         const __m512i x = _mm512_maskz_loadu_epi8(valid, p);
         const __m512i nibble = _mm512_set1_epi8(15);
         const __m512i low = _mm512_and_si512(x, nibble);
-        const __m512i bit =
-            _mm512_shuffle_epi8(Row64(class_masks::BitOfHigh), _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble));
+        // The rows are read here for each piece, not kept in registers across the scan's calls:
+        // nearly every line is one piece, and rows kept would be saved and restored around them.
+        const TClassTable* table = &Table;
+        const TClassTable::TRow* bitOfHigh = &class_masks::BitOfHigh;
+        asm("" : "+r"(table), "+r"(bitOfHigh));
+        const __m512i bit = _mm512_shuffle_epi8(Row64(*bitOfHigh), _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble));
         const __mmask64 high = _mm512_movepi8_mask(x);
-        return {Members(valid, high, low, bit, Table.SymbolLow, Table.SymbolHigh),
-                Members(valid, high, low, bit, Table.DelimiterLow, Table.DelimiterHigh)};
+        return {Members(valid, high, low, bit, table->SymbolLow, table->SymbolHigh),
+                Members(valid, high, low, bit, table->DelimiterLow, table->DelimiterHigh)};
     }
 };
 

@@ -38,7 +38,8 @@ TCharSet DelimitersOf(const TCharSet& symbols, char quoteChar, std::initializer_
     return delimiters;
 }
 
-void THighlightSyntax::MakeClasses() const {
+// Out of line: the scan calls it only when the sets have changed.
+[[gnu::noinline]] void THighlightSyntax::MakeClasses() const {
     std::array<TCharClass, 256> classes;
     for (int c = 0; c < 256; ++c) classes[static_cast<size_t>(c)] = ClassOf(static_cast<unsigned char>(c));
     FTable.Make(classes);
