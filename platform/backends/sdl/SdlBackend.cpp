@@ -155,8 +155,6 @@ public:
             std::fprintf(stderr, "kiv: cannot create a window: %s\n", SDL_GetError());
             return;
         }
-        // A window manager keeps the user's sizes within the picture's bound.
-        SDL_SetWindowMaximumSize(win, TSurface::MaxWindowSide, TSurface::MaxWindowSide);
         FWindows[top] = win;
         FById[SDL_GetWindowID(win)] = top;
         if (FWindows.size() == 1 && !FX11Opened) TX11Clipboard::InstallErrorHandler(win);
@@ -185,6 +183,7 @@ public:
                 return;
             }
             SDL_ShowWindow(win);
+            Bound(win);
         } else {
             FShowPending.erase(top);
             SDL_HideWindow(win);
@@ -233,11 +232,21 @@ public:
         if (FShowPending.erase(top)) {
             SDL_ShowWindow(win);
             Blit(top, win, src, Rect(0, 0, src->Width, src->Height));
+            Bound(win);
             // Activation asked for while the window waited for its picture.
             if (GetActiveWindow() == top) NativeActivate(top);
             return;
         }
         Blit(top, win, src, dirty);
+    }
+
+    // A window manager keeps the user's sizes within the picture's bound. Set once the window
+    // shows its first picture: on X11 it costs a round trip the picture need not wait for.
+    static void Bound(SDL_Window* win) {
+        int w = 0, h = 0;
+        SDL_GetWindowMaximumSize(win, &w, &h);
+        if (w != TSurface::MaxWindowSide || h != TSurface::MaxWindowSide)
+            SDL_SetWindowMaximumSize(win, TSurface::MaxWindowSide, TSurface::MaxWindowSide);
     }
 
     // Copies part of a form's surface to its native window.
