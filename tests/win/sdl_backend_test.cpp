@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/sdl/SdlBackend.h"
 #include "tests/win/WinTestWindows.h"
@@ -125,6 +126,36 @@ TEST_F(SdlBackendTest, TheCaretIsInvertedInTheWindowOnly) {
     HideCaret(form);
     DispatchPendingMessages();
     EXPECT_EQ(NativePixel(win, 20, 30), Red);
+    DestroyCaret();
+}
+
+// Every pixel of the window is the form's, inverted where the caret is: after the whole first
+// picture, and after the caret moves across the two colours (a part of the picture).
+TEST_F(SdlBackendTest, TheWindowShowsEveryPixelOfTheFormWithTheCaretInverted) {
+    HWND form = Form("every pixel", Bounds(10, 10, 200, 100));
+    CreateCaret(form, nullptr, 3, 12);
+    SetCaretPos(20, 30);
+    ShowCaret(form);
+    ShowWindow(form, SW_SHOW);
+    DispatchPendingMessages();
+    SDL_Window* win = Native("every pixel");
+    ASSERT_NE(win, nullptr);
+    for (TPoint caret : {TPoint{20, 30}, TPoint{99, 40}, TPoint{0, 0}, TPoint{198, 95}}) {
+        SetCaretPos(caret.X, caret.Y);
+        DispatchPendingMessages();
+        // The real clock runs: the caret may have blinked off; the rectangles say where it is shown.
+        const std::vector<TRect> carets = GetCaretSurfaceRects(form);
+        const TSurface* own = GetWindowSurface(form);
+        int differences = 0;
+        for (int y = 0; y < own->Height; ++y)
+            for (int x = 0; x < own->Width; ++x) {
+                COLORREF expected = own->PixelColor(x, y);
+                for (const TRect& c : carets)
+                    if (x >= c.Left && x < c.Right && y >= c.Top && y < c.Bottom) expected ^= 0xFFFFFF;
+                differences += NativePixel(win, x, y) != expected;
+            }
+        EXPECT_EQ(differences, 0) << "caret at " << caret.X << "," << caret.Y;
+    }
     DestroyCaret();
 }
 

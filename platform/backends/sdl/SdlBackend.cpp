@@ -260,30 +260,33 @@ public:
         if (!dst) return;
         TRect r = IntersectRects(dirty, Rect(0, 0, std::min(src->Width, dst->w), std::min(src->Height, dst->h)));
         if (r.IsEmpty()) return;
-        // The caret is inverted on a copy of the dirty part; the form's own pixels stay as drawn.
-        // Without a caret in it, the part goes to the window straight from the form's pixels.
-        const uint32_t* pixels = src->Pixels.data() + static_cast<ptrdiff_t>(r.Top) * src->Width + r.Left;
-        int pitch = src->Width * 4;
+        // The part goes to the window straight from the form's pixels; then each piece of it under
+        // the caret goes again from an inverted copy of that piece. The form's own pixels stay as
+        // drawn. Where carets overlap, a pixel is inverted once for each, as in one copy of the part.
         const std::vector<TRect> carets = GetCaretSurfaceRects(top);
-        if (std::any_of(carets.begin(), carets.end(), [&](const TRect& c) { return !IntersectRects(c, r).IsEmpty(); })) {
-            FCopy.resize(static_cast<size_t>(r.Width()) * r.Height());
-            for (int y = r.Top; y < r.Bottom; ++y)
-                std::copy_n(src->Pixels.begin() + static_cast<ptrdiff_t>(y) * src->Width + r.Left, r.Width(),
-                            FCopy.begin() + static_cast<ptrdiff_t>(y - r.Top) * r.Width());
-            for (const TRect& caret : carets) {
-                TRect c = IntersectRects(caret, r);
-                for (int y = c.Top; y < c.Bottom; ++y)
-                    for (int x = c.Left; x < c.Right; ++x)
-                        FCopy[static_cast<size_t>(y - r.Top) * r.Width() + (x - r.Left)] ^= 0xFFFFFF;
-            }
-            pixels = FCopy.data();
-            pitch = r.Width() * 4;
-        }
         if (SDL_MUSTLOCK(dst)) SDL_LockSurface(dst);
-        auto* out = static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(r.Top) * dst->pitch +
-                    static_cast<ptrdiff_t>(r.Left) * dst->format->BytesPerPixel;
-        SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_RGB888, pixels, pitch, dst->format->format, out,
-                          dst->pitch);
+        auto convert = [&](const TRect& part, const uint32_t* pixels, int pitch) {
+            auto* out = static_cast<uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(part.Top) * dst->pitch +
+                        static_cast<ptrdiff_t>(part.Left) * dst->format->BytesPerPixel;
+            SDL_ConvertPixels(part.Width(), part.Height(), SDL_PIXELFORMAT_RGB888, pixels, pitch, dst->format->format,
+                              out, dst->pitch);
+        };
+        convert(r, src->Pixels.data() + static_cast<ptrdiff_t>(r.Top) * src->Width + r.Left, src->Width * 4);
+        for (const TRect& caret : carets) {
+            const TRect c = IntersectRects(caret, r);
+            if (c.IsEmpty()) continue;
+            FCopy.resize(static_cast<size_t>(c.Width()) * c.Height());
+            for (int y = c.Top; y < c.Bottom; ++y)
+                std::copy_n(src->Pixels.begin() + static_cast<ptrdiff_t>(y) * src->Width + c.Left, c.Width(),
+                            FCopy.begin() + static_cast<ptrdiff_t>(y - c.Top) * c.Width());
+            for (const TRect& other : carets) {
+                const TRect o = IntersectRects(other, c);
+                for (int y = o.Top; y < o.Bottom; ++y)
+                    for (int x = o.Left; x < o.Right; ++x)
+                        FCopy[static_cast<size_t>(y - c.Top) * c.Width() + (x - c.Left)] ^= 0xFFFFFF;
+            }
+            convert(c, FCopy.data(), c.Width() * 4);
+        }
         if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
         SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
         SDL_UpdateWindowSurfaceRects(win, &rect, 1);
