@@ -189,7 +189,7 @@ template <class Masks>
     const bool wide = Masks::Wide && matcher && matcher->Wide() && n >= 16;
     auto wordStyle = [&](int next) {
         const std::string_view word(line.data() + runStart, static_cast<size_t>(next - runStart));
-        if (wide && next - runStart <= 16 ? matcher->ContainsWide(bytes, static_cast<size_t>(n), static_cast<size_t>(runStart), word.size())
+        if (wide && next - runStart <= 16 ? TWideKeywordTest::Contains(*matcher, bytes, static_cast<size_t>(n), static_cast<size_t>(runStart), word.size())
             : matcher ? matcher->Contains(word) : syntax.IsKeyword(word))
             return rsKeyword;
         return IsIntegerText(word) ? rsNumber : rsStandard;

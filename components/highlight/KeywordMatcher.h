@@ -42,14 +42,12 @@ public:
         return (FStarts[FClass[w[0]]] & LengthBit(n)) != 0 && Probe(word);
     }
 
-    // For the scanner's wide passes: whether ContainsWide answers for every word of 1 to 16 bytes.
+    // Whether the scanner's wide passes may test every word of 1 to 16 bytes 16 bytes at once.
     bool Wide() const { return FWide; }
-    // As Contains, for the word of `n` bytes (1 to 16) at `start` in a line of `size` bytes, at
-    // least 16: the word is compared with its slot's word 16 bytes at once. Defined in the scanner's
-    // own header WideKeywordsInternal.h.
-    inline bool ContainsWide(const unsigned char* line, size_t size, size_t start, size_t n) const;
 
 private:
+    // The scanner's test of a word read 16 bytes at once (WideKeywordsInternal.h).
+    friend struct TWideKeywordTest;
     // A slot of the table: the length, first and last comparison class of its word (0 for an
     // empty slot, as no word in the table is empty), and the word.
     struct TSlot {

@@ -170,7 +170,7 @@ void ExpectWideTestAnswersAsContains(const TKeywordMatcher& matcher, const std::
                 std::string text = std::string(before, '(') + word + std::string(after, ')');
                 const auto block = std::make_unique<unsigned char[]>(text.size());
                 std::copy(text.begin(), text.end(), block.get());
-                ASSERT_EQ(matcher.ContainsWide(block.get(), text.size(), before, word.size()), expected)
+                ASSERT_EQ(TWideKeywordTest::Contains(matcher, block.get(), text.size(), before, word.size()), expected)
                     << "'" << word << "' after " << before << " bytes, before " << after;
             }
     }
