@@ -219,6 +219,42 @@ void ReferencedPaths(const std::string& file, const std::vector<std::string>& co
     }
 }
 
+// Every path fontconfig's loaded configuration read or may read: its configuration files, their
+// folders and what they include, and the font folders.
+std::set<std::string> ConfigurationPaths(bool& usesCwd) {
+    std::set<std::string> paths;
+    usesCwd = false;
+    if (FcConfig* config = FcConfigGetCurrent()) {
+        // Where relative names are looked for: FONTCONFIG_PATH and the main file's folder.
+        std::vector<std::string> configFolders;
+        if (const char* list = std::getenv("FONTCONFIG_PATH"))
+            for (std::string_view rest(list); !rest.empty();) {
+                const size_t colon = rest.find(':');
+                if (std::string folder(rest.substr(0, colon)); !folder.empty()) configFolders.push_back(folder);
+                rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+            }
+        if (FcChar8* main = FcConfigGetFilename(config, nullptr)) {
+            configFolders.push_back(Dirname(reinterpret_cast<const char*>(main)));
+            FcStrFree(main);
+        }
+        for (FcStrList* (*list)(FcConfig*) : {FcConfigGetConfigFiles, FcConfigGetConfigDirs, FcConfigGetFontDirs}) {
+            FcStrList* items = list(config);
+            if (!items) continue;
+            while (FcChar8* item = FcStrListNext(items)) {
+                const std::string path(reinterpret_cast<const char*>(item));
+                paths.insert(path);
+                // A configuration file's folder too: what else it holds may be read with it.
+                if (list == FcConfigGetConfigFiles) {
+                    paths.insert(Dirname(path));
+                    ReferencedPaths(path, configFolders, paths, usesCwd);
+                }
+            }
+            FcStrListDone(items);
+        }
+    }
+    return paths;
+}
+
 } // namespace
 
 TFaceAnswer AskFontconfig(const TFaceQuery& query) {
@@ -389,37 +425,10 @@ void TFaceCache::Keep(const TFaceQuery& query, const TFaceAnswer& answer) {
                    FEntries.end());
     FEntries.push_back({query, answer});
 
-    // The record is taken afresh from the configuration fontconfig loaded.
-    std::set<std::string> paths;
-    bool usesCwd = false;
-    if (FcConfig* config = FcConfigGetCurrent()) {
-        // Where relative names are looked for: FONTCONFIG_PATH and the main file's folder.
-        std::vector<std::string> configFolders;
-        if (const char* list = std::getenv("FONTCONFIG_PATH"))
-            for (std::string_view rest(list); !rest.empty();) {
-                const size_t colon = rest.find(':');
-                if (std::string folder(rest.substr(0, colon)); !folder.empty()) configFolders.push_back(folder);
-                rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
-            }
-        if (FcChar8* main = FcConfigGetFilename(config, nullptr)) {
-            configFolders.push_back(Dirname(reinterpret_cast<const char*>(main)));
-            FcStrFree(main);
-        }
-        for (FcStrList* (*list)(FcConfig*) : {FcConfigGetConfigFiles, FcConfigGetConfigDirs, FcConfigGetFontDirs}) {
-            FcStrList* items = list(config);
-            if (!items) continue;
-            while (FcChar8* item = FcStrListNext(items)) {
-                const std::string path(reinterpret_cast<const char*>(item));
-                paths.insert(path);
-                // A configuration file's folder too: what else it holds may be read with it.
-                if (list == FcConfigGetConfigFiles) {
-                    paths.insert(Dirname(path));
-                    ReferencedPaths(path, configFolders, paths, usesCwd);
-                }
-            }
-            FcStrListDone(items);
-        }
-    }
+    // The record is taken from the configuration fontconfig loaded, read once per cache.
+    if (!FConfigPaths) FConfigPaths = ConfigurationPaths(FUsesCwd);
+    std::set<std::string> paths = *FConfigPaths;
+    const bool usesCwd = FUsesCwd;
     for (const TEntry& e : FEntries)
         if (e.Answer.Found) paths.insert(e.Answer.File);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ private:
     bool FValid = false;            // the probes were read and still hold
     std::vector<TProbe> FProbes;
     std::vector<TEntry> FEntries;
+    std::optional<std::set<std::string>> FConfigPaths;   // what the configuration reads, once known
+    bool FUsesCwd = false;                                // and whether it names the working folder
 
     void Load();
     void Keep(const TFaceQuery& query, const TFaceAnswer& answer);
