@@ -120,6 +120,17 @@ void DrawBar(HWND w, int bar, TSurface& s, const TRegion& clip, TPoint origin) {
 }
 }  // namespace
 
+void DrawScrollBar(HWND w, int bar) {
+    if (!IsVisibleChain(w) || !w->Bars[bar].Shown) return;
+    HWND top = TopOf(w);
+    TRegion clip = VisibleNonClientRegion(w);
+    if (clip.empty()) return;
+    TSurface& s = *EnsureSurface(top);
+    TRect outer = OuterRectInSurface(w);
+    DrawBar(w, bar, s, clip, {outer.Left, outer.Top});
+    MarkDirty(top, IntersectRects(RegionBounds(clip), OffsetRectBy(BarRectInOuter(w, bar), outer.Left, outer.Top)));
+}
+
 void FillSurface(TSurface& s, const TRegion& clip, const TRect& r, COLORREF color) { Fill(s, clip, r, Pixel(color)); }
 
 void DrawNonClient(HWND w) {

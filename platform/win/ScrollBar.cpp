@@ -119,6 +119,7 @@ int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (mask & SIF_POS) b.Pos = info->nPos;
     b.Pos = ClampPos(b, b.Pos);
     int pos = b.Pos;
+    const bool shownBefore = b.Shown;
     if (mask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL)) {
         if (BarScrollable(b))
             UpdateBarVisibility(wnd, bar, true, false);
@@ -128,7 +129,11 @@ int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* info, BOOL redraw) {
             UpdateBarVisibility(wnd, bar, false, false);
     }
     if (Alive(wnd) && wnd->Bars[bar].Shown) {
-        if (redraw)
+        // A bar that was shown already is all that changes; one just shown takes room from the
+        // client area, and the whole frame is drawn.
+        if (redraw && shownBefore)
+            DrawScrollBar(wnd, bar);
+        else if (redraw)
             DrawNonClient(wnd);
         else {
             wnd->NcInvalid = true;

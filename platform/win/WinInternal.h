@@ -168,6 +168,8 @@ void ExposeOldPlace(HWND w, const TRect& oldBoundsInParent);
 void GeometryChanged();                               // window DCs follow moved windows
 void MarkDirty(HWND top, const TRect& surfaceRect);
 void DrawNonClient(HWND w);
+// One scroll bar alone, drawn again where only its range, page or position changed.
+void DrawScrollBar(HWND w, int bar);
 void FillSurface(TSurface& s, const TRegion& clip, const TRect& r, COLORREF color);
 void PaintAllPending();
 void PresentAll();

@@ -1,5 +1,7 @@
 // Scroll bars: the SCROLLINFO rules, hiding or disabling an empty bar, and the codes the mouse
 // sends through them.
+#include <random>
+
 #include "tests/win/WinTestWindows.h"
 
 namespace {
@@ -201,6 +203,34 @@ TEST_F(ScrollTest, TheTrackIsTheClassicDitherAroundARaisedThumb) {
             }
         EXPECT_GT(dithered, 0);
         EXPECT_EQ(SurfaceColor(form, b.Thumb.Left + 5, b.Thumb.Top + 5), GetSysColor(COLOR_BTNFACE));
+    }
+}
+TEST_F(ScrollTest, ABarSetAgainDrawsTheFrameTheWholeFrameDrawnAgainShows) {
+    // A bevelled window with both bars, set at random, one bar at a time: after every call its
+    // frame shows what drawing the whole frame again shows.
+    HWND both = Child(form, Bounds(150, 10, 100, 80), WS_VISIBLE | WS_CHILD | WS_VSCROLL | WS_HSCROLL, 0,
+                      TNonClientBevel::Sunken3D);
+    DispatchPendingMessages();
+    const TRect outer = Bounds(150, 10, 100, 80);
+    const TRect client = Bounds(152, 12, 100 - 4 - 16, 80 - 4 - 16);
+    auto frame = [&] {
+        std::vector<COLORREF> pixels;
+        for (int y = outer.Top; y < outer.Bottom; ++y)
+            for (int x = outer.Left; x < outer.Right; ++x)
+                if (!client.Contains(Point(x, y))) pixels.push_back(SurfaceColor(form, x, y));
+        return pixels;
+    };
+    std::mt19937 random(16);
+    for (int step = 0; step < 200; ++step) {
+        const int bar = random() % 2 ? SB_HORZ : SB_VERT;
+        const int nMax = static_cast<int>(random() % 5 == 0 ? 0 : random() % 300);
+        SCROLLINFO si = Info(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, nMax,
+                             static_cast<uint32_t>(random() % 60), static_cast<int>(random() % 300));
+        SetScrollInfo(both, bar, &si, TRUE);
+        const std::vector<COLORREF> shown = frame();
+        RedrawWindow(both);
+        DispatchPendingMessages();
+        ASSERT_EQ(shown, frame()) << "step " << step;
     }
 }
 }  // namespace
