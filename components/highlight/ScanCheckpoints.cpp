@@ -206,6 +206,16 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
                 nearCut = true;
             }
         }
+        // And the piece holding the byte the runs may end at is cut just after it: the rest of
+        // the piece is scanned only when the state after the line is not known.
+        bool stopCut = false;
+        if (!nearCut && pos < emitTo && emitTo < cut) {
+            const int stop = NextCut(table, line, emitTo);
+            if (stop < cut) {
+                cut = stop;
+                stopCut = true;
+            }
+        }
         st.Index = start + pos;
         const size_t first = runs.size();
         ScanLine(syntax, line.substr(static_cast<size_t>(pos), static_cast<size_t>(cut - pos)), st, selStart, selEnd,
@@ -218,9 +228,9 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
             state = st;
             return;
         }
-        if (nearCut) {
-            keepNear(makePoint(cut, st, flags));
-            nearKept = true;
+        if (nearCut || stopCut) {
+            if (nearCut) keepNear(makePoint(cut, st, flags));
+            nearKept = nearKept || nearCut;
             pos = cut;
             continue;
         }
