@@ -114,6 +114,12 @@ int VirtualKey(const SDL_Keysym& sym) {
 int NativeCoordinate(int v) { return std::clamp(v, -32767, 32767); }
 int NativeSize(int v) { return std::clamp(v, 1, TSurface::MaxWindowSide); }
 
+// Whether SDL's video driver was chosen by the user or the program (SDL_VIDEODRIVER).
+bool VideoDriverAskedFor() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && *asked;
+}
+
 class TSdlBackend final : public IBackend {
 public:
     bool Open() {
@@ -125,6 +131,17 @@ public:
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "kiv: cannot open a display: %s\n", SDL_GetError());
             return false;
+        }
+        // Without a display SDL falls back on a driver that shows nothing, and the program would run
+        // on unseen. Such a driver counts only when it was asked for by name.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !VideoDriverAskedFor()) {
+            const std::string_view name = driver;
+            if (name == "offscreen" || name == "dummy" || name == "evdev") {
+                std::fprintf(stderr, "kiv: cannot open a display: none was found (SDL fell back on its \"%s\" driver)\n",
+                             driver);
+                SDL_Quit();
+                return false;
+            }
         }
         SDL_StartTextInput();
         SetBackend(this);

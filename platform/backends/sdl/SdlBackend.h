@@ -10,7 +10,8 @@
 KIV_API_BEGIN
 
 /// Creates and installs the SDL backend; returns nullptr (with a message on stderr) when no
-/// display can be opened.
+/// display can be opened. SDL's drivers that show nothing (offscreen, dummy) count only when asked
+/// for by name through SDL_VIDEODRIVER, as tests do.
 std::unique_ptr<IBackend> CreateSdlBackend();
 
 KIV_API_END
