@@ -286,6 +286,18 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfSlantedGlyphsScrolledSidewaysEqual
     }
 }
 
+// Numbers below a bound and texts of bytes from an alphabet, from one seeded generator.
+struct TRandomText {
+    explicit TRandomText(unsigned seed) : Random(seed) {}
+    int Pick(int n) { return static_cast<int>(Random() % static_cast<unsigned>(n)); }
+    std::string Bytes(int n, std::string_view alphabet) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += alphabet[static_cast<size_t>(Pick(static_cast<int>(alphabet.size())))];
+        return s;
+    }
+    std::mt19937 Random;
+};
+
 // Scans `line` through `kept` for the window [emitFrom, emitTo) and compares the state after it
 // and every run reaching the window with the line scanned from its start.
 void ExpectScanAsLiteral(TScanCheckpoints& kept, const THighlightSyntax& syntax, const std::string& line,
@@ -311,15 +323,11 @@ TEST(KivColorMemoScanStates, ScansThroughStatesMovedAlongWithEditsEqualTheLitera
     // the kept states and compared with the line scanned from its start.
     TKivColorMemo memo(nullptr);
     const THighlightSyntax syntax = memo.Syntax();
-    std::mt19937 random(1225);
-    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    TRandomText random(1225);
+    auto pick = [&random](int n) { return random.Pick(n); };
     // Strings, and now and then an edit's block comment marker, which turn on and off for the
     // rest of the line and so for the state after it.
-    auto bytes = [&](int n, std::string_view alphabet) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))];
-        return s;
-    };
+    auto bytes = [&random](int n, std::string_view alphabet) { return random.Bytes(n, alphabet); };
     TScanCheckpoints kept;
     kept.SetSpacing(64);
     kept.Follow(0);
@@ -357,13 +365,9 @@ TEST(KivColorMemoScanStates, ScansOfAViewThatMovesALittleWhileTheLineIsEditedEqu
     // near the view, and must give what the scan from the line's start gives.
     TKivColorMemo memo(nullptr);
     const THighlightSyntax syntax = memo.Syntax();
-    std::mt19937 random(1226);
-    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    auto bytes = [&](int n, std::string_view alphabet) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += alphabet[static_cast<size_t>(pick(static_cast<int>(alphabet.size())))];
-        return s;
-    };
+    TRandomText random(1226);
+    auto pick = [&random](int n) { return random.Pick(n); };
+    auto bytes = [&random](int n, std::string_view alphabet) { return random.Bytes(n, alphabet); };
     TScanCheckpoints kept;
     kept.SetSpacing(256);
     kept.Follow(0);
