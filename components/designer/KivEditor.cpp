@@ -455,11 +455,19 @@ void TKivEditor::DesignDispatch(TMessage& msg) {
 
 TKivControl* TKivEditor::FocusedElement() const { return FControls ? FControls->Objects(FFocusedObject) : nullptr; }
 
-void TKivEditor::Paint() { Redraw(); }
+void TKivEditor::Paint() {
+    if (HandleAllocated())
+        DrawPicture();
+}
 
 void TKivEditor::Redraw() {
-    if (!HandleAllocated())
-        return;
+    // A form's first focus reaches the designer before its first paint: drawing then would be
+    // drawn over at once.
+    if (HandleAllocated() && !IsClientAreaInvalid(Handle()))
+        DrawPicture();
+}
+
+void TKivEditor::DrawPicture() {
     // Off screen goes only the part of the client area that the form's picture (at most
     // TSurface::MaxWindowSide a side) can hold: a designer may be far larger than any picture.
     TPoint origin{0, 0};

@@ -130,6 +130,8 @@ public:
     // messages (no capture, no mouse or key events, no clicks).
     void Dispatch(TMessage& msg) override;
 
+    // Draws the designer's picture onto its window now. When the whole client area waits for a
+    // paint already, the drawing is left to that paint, which draws the same picture over it.
     void Redraw();
     // Moves the focus mark to the element at `index`; false when there is none or it is disabled.
     bool FocusObject(int32_t index);
@@ -189,6 +191,7 @@ protected:
     void Paint() override;
 
 private:
+    void DrawPicture();
     int32_t FFocusedObject = 0;
     std::unique_ptr<TKivEditorObjekte> FControls;
     std::unique_ptr<TKivColors> FColors;

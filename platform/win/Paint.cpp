@@ -1,5 +1,6 @@
 // Invalidation, WM_PAINT and WM_NCPAINT, window device contexts and presenting the surfaces.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/win/WinInternal.h"
 
@@ -205,6 +206,18 @@ BOOL ValidateRect(HWND wnd, const TRect* rect) {
         wnd->Invalid.clear();
     if (wnd->Invalid.empty()) wnd->Erase = false;
     return TRUE;
+}
+
+BOOL IsClientAreaInvalid(HWND wnd) {
+    if (!Alive(wnd)) return FALSE;
+    TRect c = ClientRectInOuter(wnd);
+    TRegion waiting = wnd->Invalid;
+    RegionIntersect(waiting, Rect(0, 0, c.Width(), c.Height()));
+    // The region's rectangles do not overlap, so their areas add up to the client's only when
+    // they cover it.
+    int64_t covered = 0;
+    for (const TRect& r : waiting) covered += int64_t(r.Width()) * r.Height();
+    return covered > 0 && covered == int64_t(c.Width()) * c.Height();
 }
 
 BOOL UpdateWindow(HWND wnd) {

@@ -113,6 +113,9 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
 BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL erase); // nullptr: the whole client area
 BOOL ValidateRect(HWND wnd, const TRect* rect);
+// The whole client area waits for WM_PAINT: whatever is drawn on it now, its next paint draws
+// over. FALSE for an empty client area.
+BOOL IsClientAreaInvalid(HWND wnd);
 BOOL UpdateWindow(HWND wnd);                             // WM_PAINT at once when invalid
 BOOL RedrawWindow(HWND wnd);                             // non-client area, client and children at once
 TSurface* GetWindowSurface(HWND topLevel);               // the composed picture of a top-level window
