@@ -96,4 +96,40 @@ TEST_F(DesignerRepaintTest, OnTimerComesBeforeTheTickAndACorrectionAloneShowsAtT
     EXPECT_EQ(spin.FText, "5");
 }
 
+// A focus change while the designer waits for a paint: the paint shows the new focus mark, and
+// the picture is the one a whole repaint of the form draws. The designer draws only once when all
+// of it waits; when a part waits, it draws at once, since the paint covers only that part.
+TEST_F(DesignerRepaintTest, AFocusChangeWhileAPaintIsWaitingShowsAtThatPaint) {
+    struct Case {
+        const char* name;
+        bool invalidate;
+        TRect waiting;   // in the designer's client coordinates; empty: the whole client area
+        int repaints;
+    };
+    const Case cases[] = {
+        {"nothing waits", false, {}, 1},
+        {"the whole designer waits", true, {}, 1},
+        {"the part without the buttons waits", true, Rect(0, 60, 10000, 10000), 2},
+        {"the second button's part waits", true, Rect(0, 35, 10000, 10000), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build({{"TKivButton", 10, 10, 60, 20, 1, "one"}, {"TKivButton", 10, 40, 60, 20, 1, "two"}});
+        FocusDesigner();
+        ASSERT_EQ(Editor->FocusedObject(), 0);
+        const int repaints = Repaints([&] {
+            if (c.invalidate)
+                InvalidateRect(Editor->Handle(), c.waiting.IsEmpty() ? nullptr : &c.waiting, FALSE);
+            TestInput::PressKey(VK_TAB);
+            DispatchPendingMessages();
+        });
+        EXPECT_EQ(Editor->FocusedObject(), 1);
+        EXPECT_EQ(repaints, c.repaints);
+        TSurface* surface = GetWindowSurface(Form->Handle());
+        const std::vector<uint32_t> shown = surface->Pixels;
+        RedrawWindow(Form->Handle());
+        EXPECT_TRUE(surface->Pixels == shown) << "the picture differs from a whole repaint";
+    }
+}
+
 }  // namespace
