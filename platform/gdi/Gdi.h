@@ -13,7 +13,9 @@
 // text and BitBlt always copy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,15 @@ struct TSurface {
     COLORREF PixelColor(int x, int y) const;           // as a COLORREF (0x00BBGGRR)
 };
 bool SavePng(const TSurface& surface, const std::string& path); // false with a reason on stderr
+
+// Sets `count` pixels from `first` on to `pixel`. Eight go at a time through a block copy, which
+// the compiler turns into wide stores where a plain loop stores one pixel per instruction.
+inline void FillPixels(uint32_t* first, size_t count, uint32_t pixel) {
+    const uint32_t block[8] = {pixel, pixel, pixel, pixel, pixel, pixel, pixel, pixel};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) std::memcpy(first + i, block, sizeof block);
+    for (; i < count; ++i) first[i] = pixel;
+}
 
 class TGdiObject;
 class TDeviceContext;

@@ -97,7 +97,7 @@ void TRaster::Span(int y, int x0, int x1, uint32_t rgb) {
         if (a >= b) continue;
         uint32_t* p = Row(static_cast<int>(sy));
         if (FRop == R2_COPYPEN)
-            std::fill(p + a, p + b, rgb);
+            FillPixels(p + a, size_t(b - a), rgb);
         else
             for (int64_t x = a; x < b; ++x) Write(p + x, rgb);
     }

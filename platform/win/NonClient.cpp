@@ -25,7 +25,7 @@ void ForEachSpan(TSurface& s, const TRegion& clip, const TRect& r, F put) {
 
 void Fill(TSurface& s, const TRegion& clip, const TRect& r, uint32_t pixel) {
     ForEachSpan(s, clip, r, [pixel](uint32_t* row, int left, int right, int) {
-        std::fill(row + left, row + right, pixel);
+        FillPixels(row + left, size_t(right - left), pixel);
     });
 }
 
