@@ -98,10 +98,13 @@ endfunction()
 # kiv_window_program(<target>): a program that opens windows links the C++ runtime in where the
 # kiv libraries are static. Loading and relocating the shared libstdc++ and libgcc_s costs about
 # 1.5 ms of such a program's start (some 40 ms under X), and nothing else in the process is C++.
-# With shared kiv libraries the program and they share the shared runtime, as they must; the
-# sanitizer builds keep the runtime their own libraries are made for.
+# FreeType, fontconfig and libpng come from their static archives too, where these are installed
+# (platform/gdi/CMakeLists.txt; about 1 ms more). With shared kiv libraries the program and they
+# share the shared libraries, as they must; the sanitizer builds keep the runtime their own
+# libraries are made for.
 function(kiv_window_program name)
   if(NOT BUILD_SHARED_LIBS AND NOT KIV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$")
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+    set_target_properties(${name} PROPERTIES KIV_STATIC_FONTS ON)
   endif()
 endfunction()

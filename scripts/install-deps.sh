@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
   libsdl2-dev libx11-dev libxdamage-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation2
+  zlib1g-dev libbrotli-dev libexpat1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip imagemagick x11-utils x11-xkb-utils
   doxygen
