@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 file(GLOB_RECURSE kiv_public_headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
      ${PROJECT_SOURCE_DIR}/platform/*.h ${PROJECT_SOURCE_DIR}/components/*.h)
 list(FILTER kiv_public_headers EXCLUDE REGEX
-     "Internal\\.h$|^platform/gdi/(FaceCache|FontEngine|Raster)\\.h$|^platform/backends/sdl/X11Clipboard\\.h$")
+     "Internal\\.h$|^platform/gdi/(CacheFile|FaceCache|FontEngine|GlyphCache|Raster)\\.h$|^platform/backends/sdl/X11Clipboard\\.h$")
 if(NOT KIV_SDL)
   list(FILTER kiv_public_headers EXCLUDE REGEX "^platform/backends/sdl/")
 endif()

@@ -2,6 +2,8 @@
 // still hold.
 #include "platform/gdi/FaceCache.h"
 
+#include "platform/gdi/CacheFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +24,7 @@ extern char** environ;
 namespace {
 
 constexpr std::string_view Magic = "kiv-faces 1";
-constexpr off_t MaxFileBytes = off_t{1} << 20;
+constexpr size_t MaxFileBytes = size_t{1} << 20;
 
 // Set before fontconfig first loads its configuration in this process: files changed since then
 // may or may not be in what it read, so answers are not kept while any input is that new.
@@ -93,12 +95,6 @@ std::optional<int> Number(std::string_view s) {
     return static_cast<int>(v);
 }
 
-std::string ProgramPath() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
-    return n > 0 && static_cast<size_t>(n) < sizeof buffer ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
 std::string Dirname(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
@@ -119,11 +115,7 @@ std::string PathState(const std::string& path, std::optional<std::chrono::system
                 std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
         if (!*newest || mtime > **newest) *newest = mtime;
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "%llx:%llx:%o:%lld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino), static_cast<unsigned>(st.st_mode),
-                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
-    return text;
+    return FileIdentity(path);
 }
 
 std::string ProbeValue(const std::string& kind, const std::string& key) {
@@ -165,7 +157,8 @@ std::string DecodeEntities(std::string_view s) {
 void ReferencedPaths(const std::string& file, const std::vector<std::string>& configFolders, std::set<std::string>& paths,
                      bool& usesCwd) {
     struct stat st;
-    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxFileBytes) return;
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > MaxFileBytes)
+        return;
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return;
     std::string text(static_cast<size_t>(st.st_size), '\0');
@@ -294,45 +287,16 @@ TFaceAnswer AskFontconfig(const TFaceQuery& query) {
     return out;
 }
 
-std::string TFaceCache::DefaultPath() {
-    if (const char* off = std::getenv("KIV_FONT_CACHE"); off && std::string_view(off) == "off") return {};
-    std::string base = AbsoluteVariable("XDG_CACHE_HOME");
-    if (base.empty()) {
-        const std::string home = AbsoluteVariable("HOME");
-        if (home.empty()) return {};
-        base = home + "/.cache";
-    }
-    std::string program = ProgramPath();
-    program = program.substr(program.rfind('/') + 1);
-    if (program.empty()) return {};
-    for (char& c : program)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-              c == '_'))
-            c = '_';
-    return base + "/kiv/faces-" + program;
-}
+std::string TFaceCache::DefaultPath() { return CacheFilePath("faces"); }
 
 TFaceCache::TFaceCache(std::string path) : FPath(std::move(path)) {}
 
 void TFaceCache::Load() {
     if (FLoaded) return;
     FLoaded = true;
-    if (FPath.empty()) return;
-    const int fd = open(FPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    struct stat st;
-    std::string text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxFileBytes) {
-        text.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        while (got < text.size()) {
-            const ssize_t n = read(fd, text.data() + got, text.size() - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        text.resize(got);
-    }
-    close(fd);
+    const std::optional<std::string> file = ReadCacheFile(FPath, MaxFileBytes);
+    if (!file) return;
+    const std::string& text = *file;
 
     // The whole file or nothing: a magic first line, the records, and an end line.
     std::vector<TProbe> probes;
@@ -468,24 +432,6 @@ void TFaceCache::Write() const {
                 std::to_string(a.Slant) + '\n';
     }
     text += "end\n";
-    if (static_cast<off_t>(text.size()) > MaxFileBytes) return;
-
-    // The folders are made as needed, private to the user; the file appears whole or not at all.
-    const std::string folder = Dirname(FPath);
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-        if (slash == std::string::npos) break;
-    }
-    const std::string temporary = FPath + ".tmp" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = close(fd) == 0 && written == text.size();
-    if (!ok || rename(temporary.c_str(), FPath.c_str()) != 0) unlink(temporary.c_str());
+    if (text.size() > MaxFileBytes) return;
+    WriteCacheFile(FPath, text);
 }

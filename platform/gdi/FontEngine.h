@@ -3,12 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 
 struct TFontObject;
+class TFontEngine;
 
 // One rendered glyph: grey levels (0..255), `Width` by `Rows`, its top-left at (pen x + Left,
 // baseline - Top); `Advance` whole pixels.
@@ -65,3 +67,12 @@ private:
 TFontInstance* FindFontInstance(const TLogFont& lf);
 // The instance of a font object, found when the font is first measured or drawn with.
 TFontInstance* FontInstanceOf(TFontObject* font);
+
+// A font engine apart from the program's own, with its glyph file at `glyphCachePath` (empty:
+// none), written when the engine goes; for tests that compare engines.
+struct TFontEngineDeleter {
+    void operator()(TFontEngine* engine) const;
+};
+using TFontEnginePtr = std::unique_ptr<TFontEngine, TFontEngineDeleter>;
+TFontEnginePtr NewFontEngine(const std::string& glyphCachePath);
+TFontInstance* FindFontInstance(TFontEngine& engine, const TLogFont& lf);

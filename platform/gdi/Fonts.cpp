@@ -1,10 +1,12 @@
-// Font lookup (our substitution table, then fontconfig) and glyph rendering with FreeType.
+// Font lookup (our substitution table, then fontconfig) and glyph rendering with FreeType, with the
+// glyphs of the last run kept in a file (GlyphCache.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -19,9 +21,28 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/base/CodePage.h"
+#include "platform/gdi/CacheFile.h"
 #include "platform/gdi/FaceCache.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/GlyphCache.h"
+
+namespace {
+
+// How every glyph is loaded and rendered; the glyph file records them (GlyphSettings).
+constexpr FT_Int32 GlyphLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+constexpr FT_Render_Mode GlyphRenderMode = FT_RENDER_MODE_NORMAL;
+constexpr FT_UInt TrueTypeInterpreter = TT_INTERPRETER_VERSION_40;
+
+// A face file opened once for all its sizes, or known from the glyph file and opened only when a
+// glyph must be rendered that the file did not hold.
+struct TFace {
+    TKeptFace Kept;          // the file's identity and the numbers that size its instances
+    FT_Face Face = nullptr;  // owned by the engine
+    bool Opened = false;     // opening was tried
+};
+
+} // namespace
 
 struct TFontInstance::TImpl {
     FT_Face Face = nullptr; // shared with other sizes of the file, owned by the engine
@@ -29,6 +50,12 @@ struct TFontInstance::TImpl {
     bool SynthBold = false;
     bool SynthItalic = false;
     int FallbackAdvance = 0; // used when no face could be loaded
+    // An instance made from the glyph file sets up its FreeType size at the first glyph the file
+    // did not hold.
+    TFontEngine* Engine = nullptr;
+    TFace* Source = nullptr;  // the face, where there is one
+    int Ppem = 0;
+    bool Deferred = false;
 };
 
 namespace {
@@ -89,17 +116,36 @@ public:
         }
         FT_Add_Default_Modules(FLibrary);
         // Fixed here so that results never depend on the environment or the build's defaults.
-        FT_UInt interpreter = TT_INTERPRETER_VERSION_40;
+        FT_UInt interpreter = TrueTypeInterpreter;
         FT_Property_Set(FLibrary, "truetype", "interpreter-version", &interpreter);
         FT_Bool noDarkening = 1;
         FT_Property_Set(FLibrary, "autofitter", "no-stem-darkening", &noDarkening);
     }
+    explicit TFontEngine(std::string glyphCachePath) : TFontEngine() {
+        FGlyphCache.emplace(FLibrary ? std::move(glyphCachePath) : std::string(), GlyphSettings());
+    }
     ~TFontEngine() {
+        SaveGlyphs();
         FLogical.clear();
+        FOrder.clear();
         FInstances.clear(); // frees the sizes
         for (auto& [key, face] : FFaces)
-            if (face) FT_Done_Face(face);
+            if (face && face->Face) FT_Done_Face(face->Face);
         if (FLibrary) FT_Done_Library(FLibrary);
+    }
+
+    // Sets up the FreeType size of an instance made from the glyph file.
+    void Realise(TFontInstance::TImpl& impl) {
+        impl.Deferred = false;
+        FT_Face face = impl.Source ? Opened(*impl.Source) : nullptr;
+        if (!face || FT_New_Size(face, &impl.Size) != 0) return;
+        FT_Activate_Size(impl.Size);
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(impl.Ppem)) == 0) {
+            impl.Face = face;
+        } else {
+            FT_Done_Size(impl.Size);
+            impl.Size = nullptr;
+        }
     }
 
     TFontInstance* Find(const TLogFont& lf) {
@@ -111,13 +157,13 @@ public:
         if (found != FLogical.end()) return found->second;
 
         TFaceAnswer match;
-        FT_Face face = nullptr;
+        TFace* face = nullptr;
         const char* substitute = SubstituteFamily(lowerName);
         std::string requested = substitute ? std::string(substitute) : Cp1252ToUtf8(lf.lfFaceName);
         for (const std::string& family : {requested, std::string("DejaVu Sans")}) {
-            if (Match(family, bold, lf.lfItalic, true, match) && (face = OpenFace(match))) break;
+            if (Match(family, bold, lf.lfItalic, true, match) && (face = FaceOf(match))) break;
         }
-        if (!face && Match(requested, bold, lf.lfItalic, false, match)) face = OpenFace(match);
+        if (!face && Match(requested, bold, lf.lfItalic, false, match)) face = FaceOf(match);
 
         TFontInstance* instance = Instance(face, match, lf, bold);
         FLogical.emplace(logicalKey, instance);
@@ -135,12 +181,9 @@ private:
         return it->second.Found;
     }
 
-    FT_Face OpenFace(const TFaceAnswer& match) {
-        auto key = std::make_pair(match.File, match.Index);
-        auto it = FFaces.find(key);
-        if (it != FFaces.end()) return it->second;
+    FT_Face OpenFace(const std::string& file, int index) {
         FT_Face face = nullptr;
-        if (!FLibrary || FT_New_Face(FLibrary, match.File.c_str(), match.Index, &face) != 0) {
+        if (!FLibrary || FT_New_Face(FLibrary, file.c_str(), index, &face) != 0) {
             face = nullptr;
         } else if (!FT_IS_SCALABLE(face)) {
             FT_Done_Face(face);
@@ -148,26 +191,64 @@ private:
         } else {
             FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         }
-        FFaces.emplace(key, face);
         return face;
     }
 
-    TFontInstance* Instance(FT_Face face, const TFaceAnswer& match, const TLogFont& lf, bool bold) {
-        int upem = face ? face->units_per_EM : 2048;
+    FT_Face Opened(TFace& face) {
+        if (!face.Opened) {
+            face.Opened = true;
+            face.Face = OpenFace(face.Kept.File, face.Kept.Index);
+        }
+        return face.Face;
+    }
+
+    // The face of an answer: known from the glyph file while its file is as recorded there, else
+    // opened now; null where it cannot be opened as a scalable face.
+    TFace* FaceOf(const TFaceAnswer& match) {
+        auto key = std::make_pair(match.File, match.Index);
+        auto it = FFaces.find(key);
+        if (it != FFaces.end()) return it->second.get();
+        std::unique_ptr<TFace> face;
+        if (const TKeptFace* kept = FGlyphCache ? FGlyphCache->Face(match.File, match.Index) : nullptr) {
+            face = std::make_unique<TFace>();
+            face->Kept = *kept;
+        } else {
+            // The identity is taken before the file is read: a change while it is read shows.
+            std::string identity = FileIdentity(match.File);
+            if (FT_Face opened = OpenFace(match.File, match.Index)) {
+                face = std::make_unique<TFace>();
+                face->Face = opened;
+                face->Opened = true;
+                face->Kept = Design(opened, match, std::move(identity));
+            }
+        }
+        return FFaces.emplace(key, std::move(face)).first->second.get();
+    }
+
+    // What sizes the instances of a face: its em and the classic ascent and descent.
+    static TKeptFace Design(FT_Face face, const TFaceAnswer& match, std::string identity) {
+        TKeptFace d{match.File, match.Index, std::move(identity), face->units_per_EM, 0, 0};
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+            d.WinAscent = os2->usWinAscent;
+            d.WinDescent = os2->usWinDescent;
+        } else {
+            d.WinAscent = face->ascender;
+            d.WinDescent = -face->descender;
+        }
+        if (d.WinAscent + d.WinDescent <= 0) {
+            d.WinAscent = d.UnitsPerEm * 4 / 5;
+            d.WinDescent = d.UnitsPerEm / 5;
+        }
+        return d;
+    }
+
+    TFontInstance* Instance(TFace* source, const TFaceAnswer& match, const TLogFont& lf, bool bold) {
+        int upem = source ? source->Kept.UnitsPerEm : 2048;
         long winAscent = 1638, winDescent = 410; // proportions for the case without a face
-        if (face) {
-            auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-            if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-                winAscent = os2->usWinAscent;
-                winDescent = os2->usWinDescent;
-            } else {
-                winAscent = face->ascender;
-                winDescent = -face->descender;
-            }
-            if (winAscent + winDescent <= 0) {
-                winAscent = upem * 4 / 5;
-                winDescent = upem / 5;
-            }
+        if (source) {
+            winAscent = source->Kept.WinAscent;
+            winDescent = source->Kept.WinDescent;
         }
         auto cellHeight = [&](int em) { return ScaleCeil(winAscent, em, upem) + ScaleCeil(winDescent, em, upem); };
         // Negated in 64 bits: the negative of the smallest height is no 32-bit number.
@@ -181,10 +262,10 @@ private:
             while (ppem < MaxPixelSize && cellHeight(ppem + 1) <= goal) ++ppem;
         }
         ppem = std::clamp(ppem, 1, MaxPixelSize);
-        bool synthBold = face && bold && match.Weight < FC_WEIGHT_DEMIBOLD;
-        bool synthItalic = face && lf.lfItalic && match.Slant == FC_SLANT_ROMAN;
+        bool synthBold = source && bold && match.Weight < FC_WEIGHT_DEMIBOLD;
+        bool synthItalic = source && lf.lfItalic && match.Slant == FC_SLANT_ROMAN;
 
-        auto key = std::make_tuple(face ? match.File : std::string(), face ? match.Index : -1, ppem, synthBold,
+        auto key = std::make_tuple(source ? match.File : std::string(), source ? match.Index : -1, ppem, synthBold,
                                    synthItalic);
         auto it = FInstances.find(key);
         if (it != FInstances.end()) return it->second.get();
@@ -192,8 +273,20 @@ private:
         auto* impl = new TFontInstance::TImpl();
         impl->SynthBold = synthBold;
         impl->SynthItalic = synthItalic;
+        impl->Engine = this;
+        impl->Source = source;
+        impl->Ppem = ppem;
         auto instance = std::make_unique<TFontInstance>(impl);
         TFontInstance& fi = *instance;
+        impl->FallbackAdvance = (ppem + 1) / 2;
+        if (const TKeptInstance* kept =
+                source && FGlyphCache ? FGlyphCache->Instance(match.File, match.Index, ppem, synthBold, synthItalic)
+                                      : nullptr) {
+            Restore(fi, *kept);
+            impl->Deferred = true;
+            return Keep(key, std::move(instance));
+        }
+        FT_Face face = source ? Opened(*source) : nullptr;
         if (face && FT_New_Size(face, &impl->Size) == 0) {
             FT_Activate_Size(impl->Size);
             if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem)) == 0) {
@@ -208,7 +301,6 @@ private:
         fi.Descent = ScaleCeil(winDescent, ppem, upem);
         fi.Height = fi.Ascent + fi.Descent;
         fi.InternalLeading = std::max(0, fi.Height - ppem);
-        impl->FallbackAdvance = (ppem + 1) / 2;
         fi.AveCharWidth = impl->FallbackAdvance;
         fi.MaxCharWidth = ppem;
         if (impl->Face) {
@@ -231,18 +323,81 @@ private:
                              : fi.Ascent / 3;
             fi.StrikeoutPosition = std::max(1, strike);
         }
+        return Keep(key, std::move(instance));
+    }
+
+    using TInstanceKey = std::tuple<std::string, int, int, bool, bool>;
+
+    TFontInstance* Keep(const TInstanceKey& key, std::unique_ptr<TFontInstance> instance) {
         TFontInstance* result = instance.get();
         FInstances.emplace(key, std::move(instance));
+        FOrder.push_back(result);
         return result;
+    }
+
+    // FreeType's version and every setting that decides the glyphs' pixels.
+    std::string GlyphSettings() const {
+        FT_Int major = 0, minor = 0, patch = 0;
+        if (FLibrary) FT_Library_Version(FLibrary, &major, &minor, &patch);
+        return "FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) +
+               "; load " + std::to_string(GlyphLoadFlags) + "; render " + std::to_string(GlyphRenderMode) +
+               "; truetype " + std::to_string(TrueTypeInterpreter) + "; no stem darkening; oblique, embolden";
+    }
+
+    static void Restore(TFontInstance& fi, const TKeptInstance& kept) {
+        const TKeptMetrics& m = kept.Metrics;
+        fi.Ascent = m.Ascent;
+        fi.Descent = m.Descent;
+        fi.Height = m.Height;
+        fi.InternalLeading = m.InternalLeading;
+        fi.ExternalLeading = m.ExternalLeading;
+        fi.AveCharWidth = m.AveCharWidth;
+        fi.MaxCharWidth = m.MaxCharWidth;
+        fi.UnderlinePosition = m.UnderlinePosition;
+        fi.UnderlineThickness = m.UnderlineThickness;
+        fi.StrikeoutPosition = m.StrikeoutPosition;
+        fi.Family = kept.Family;
+        fi.FGlyphs = kept.Glyphs;
+        fi.FPool = kept.Pool;
+    }
+
+    // The faces and the instances rendered with FreeType (or from the file) in this run, in the
+    // order they were first used, go to the glyph file.
+    void SaveGlyphs() {
+        if (!FGlyphCache) return;
+        std::vector<TKeptFace> faces;
+        for (const auto& [key, face] : FFaces)
+            if (face) faces.push_back(face->Kept);
+        std::vector<TKeptInstance> instances;
+        for (const TFontInstance* fi : FOrder) {
+            const TFontInstance::TImpl& impl = *fi->FImpl;
+            if (!impl.Source || (!impl.Face && !impl.Deferred)) continue;
+            TKeptInstance& k = instances.emplace_back();
+            k.File = impl.Source->Kept.File;
+            k.Index = impl.Source->Kept.Index;
+            k.Ppem = impl.Ppem;
+            k.SynthBold = impl.SynthBold;
+            k.SynthItalic = impl.SynthItalic;
+            k.Family = fi->Family;
+            k.Metrics = {fi->Ascent,       fi->Descent,           fi->Height,
+                         fi->InternalLeading, fi->ExternalLeading, fi->AveCharWidth,
+                         fi->MaxCharWidth, fi->UnderlinePosition, fi->UnderlineThickness,
+                         fi->StrikeoutPosition};
+            k.Glyphs = fi->FGlyphs;
+            k.Pool = fi->FPool;
+        }
+        FGlyphCache->Save(faces, instances);
     }
 
     FT_MemoryRec_ FMemory{};
     FT_Library FLibrary = nullptr;
-    std::map<std::pair<std::string, int>, FT_Face> FFaces;
-    std::map<std::tuple<std::string, int, int, bool, bool>, std::unique_ptr<TFontInstance>> FInstances;
+    std::map<std::pair<std::string, int>, std::unique_ptr<TFace>> FFaces;
+    std::map<TInstanceKey, std::unique_ptr<TFontInstance>> FInstances;
+    std::vector<TFontInstance*> FOrder;   // the instances in the order they were made
     std::unordered_map<std::string, TFontInstance*> FLogical;
     std::map<std::tuple<std::string, bool, bool, bool>, TFaceAnswer> FMatches;
     TFaceCache FFaceCache{TFaceCache::DefaultPath()};
+    std::optional<TGlyphCache> FGlyphCache;   // none for an engine made without a glyph file
 };
 
 namespace {
@@ -262,7 +417,7 @@ TEngineHolder gEngine;
 
 TFontEngine* Engine() {
     if (gEngine.Gone) return nullptr;
-    if (!gEngine.Engine) gEngine.Engine = new TFontEngine();
+    if (!gEngine.Engine) gEngine.Engine = new TFontEngine(TGlyphCache::DefaultPath());
     return gEngine.Engine;
 }
 
@@ -284,6 +439,7 @@ void TFontInstance::Load(unsigned char c, bool render) {
     TGlyph& g = FGlyphs[c];
     g.Measured = true;
     g.Ready = render;
+    if (FImpl->Deferred) FImpl->Engine->Realise(*FImpl);
     FT_Face face = FImpl->Face;
     if (!face) {
         g.Advance = FImpl->FallbackAdvance;
@@ -296,17 +452,17 @@ void TFontInstance::Load(unsigned char c, bool render) {
     // widens the glyph, so those advances come from the load.
     FT_Fixed fast = 0;
     if (!render && !FImpl->SynthBold &&
-        FT_Get_Advance(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP | FT_ADVANCE_FLAG_FAST_ONLY, &fast) == 0) {
+        FT_Get_Advance(face, index, GlyphLoadFlags | FT_ADVANCE_FLAG_FAST_ONLY, &fast) == 0) {
         g.Advance = WholePixels(fast);
         return;
     }
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return;
+    if (FT_Load_Glyph(face, index, GlyphLoadFlags) != 0) return;
     FT_GlyphSlot slot = face->glyph;
     if (FImpl->SynthItalic) FT_GlyphSlot_Oblique(slot);
     if (FImpl->SynthBold) FT_GlyphSlot_Embolden(slot);
     g.Advance = static_cast<int>((slot->advance.x + 32) >> 6); // rounded, not truncated
     if (!render) return;
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    if (FT_Render_Glyph(slot, GlyphRenderMode) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0 || bitmap.rows == 0) return;
     g.Left = slot->bitmap_left;
@@ -326,6 +482,14 @@ TFontInstance* FindFontInstance(const TLogFont& lf) {
     TFontEngine* engine = Engine();
     return engine ? engine->Find(lf) : nullptr;
 }
+
+void TFontEngineDeleter::operator()(TFontEngine* engine) const { delete engine; }
+
+TFontEnginePtr NewFontEngine(const std::string& glyphCachePath) {
+    return TFontEnginePtr(new TFontEngine(glyphCachePath));
+}
+
+TFontInstance* FindFontInstance(TFontEngine& engine, const TLogFont& lf) { return engine.Find(lf); }
 
 TFontInstance* FontInstanceOf(TFontObject* font) {
     if (!font || gEngine.Gone) return nullptr;
