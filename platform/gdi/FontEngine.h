@@ -76,3 +76,5 @@ struct TFontEngineDeleter {
 using TFontEnginePtr = std::unique_ptr<TFontEngine, TFontEngineDeleter>;
 TFontEnginePtr NewFontEngine(const std::string& glyphCachePath);
 TFontInstance* FindFontInstance(TFontEngine& engine, const TLogFont& lf);
+// How many face files the engine has opened with FreeType so far.
+int FaceFilesOpened(const TFontEngine& engine);

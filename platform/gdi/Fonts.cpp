@@ -134,6 +134,12 @@ public:
         if (FLibrary) FT_Done_Library(FLibrary);
     }
 
+    int FacesOpened() const {
+        int opened = 0;
+        for (const auto& [key, face] : FFaces) opened += face && face->Opened;
+        return opened;
+    }
+
     // Sets up the FreeType size of an instance made from the glyph file.
     void Realise(TFontInstance::TImpl& impl) {
         impl.Deferred = false;
@@ -490,6 +496,8 @@ TFontEnginePtr NewFontEngine(const std::string& glyphCachePath) {
 }
 
 TFontInstance* FindFontInstance(TFontEngine& engine, const TLogFont& lf) { return engine.Find(lf); }
+
+int FaceFilesOpened(const TFontEngine& engine) { return engine.FacesOpened(); }
 
 TFontInstance* FontInstanceOf(TFontObject* font) {
     if (!font || gEngine.Gone) return nullptr;

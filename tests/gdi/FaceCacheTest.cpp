@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/gdi/FaceCache.h"
+#include "tests/gdi/TestEnvironment.h"
 
 namespace {
 
@@ -50,34 +51,6 @@ void Age(const fs::path& path, int minutesAgo) {
     const auto when = fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo);
     fs::last_write_time(path, when);
 }
-
-// An environment variable set for one test and put back afterwards.
-class TEnvironment {
-public:
-    void Set(const std::string& name, const std::optional<std::string>& value) {
-        if (!FSaved.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            FSaved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-    void Restore() {
-        for (const auto& [name, value] : FSaved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        FSaved.clear();
-    }
-    ~TEnvironment() { Restore(); }
-
-private:
-    std::map<std::string, std::optional<std::string>> FSaved;
-};
 
 class FaceCache : public ::testing::Test {
 protected:
