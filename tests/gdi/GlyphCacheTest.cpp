@@ -44,7 +44,7 @@ protected:
 };
 
 // The fonts the programs use, in every style, at em, cell and default heights; a family with only
-// an upright regular face gives synthetic bold and italic; an unknown name falls back.
+// a regular face (which fontconfig may answer for every style); an unknown name, which falls back.
 std::vector<TLogFont> Fonts() {
     std::vector<TLogFont> fonts;
     for (const char* face : {"Courier New", "MS Sans Serif", "Times New Roman", "DejaVu Math TeX Gyre", "No Such Face"})
