@@ -11,7 +11,15 @@
 void TSurface::Resize(int w, int h, uint32_t fill) {
     Width = std::max(w, 0);
     Height = std::max(h, 0);
-    Pixels.assign(size_t(Width) * size_t(Height), fill);
+    // Grown from nothing, the pixels are zeroed by one memset; another fill goes eight at a time
+    // (FillPixels), where assign's loop stores one pixel per instruction.
+    const size_t count = size_t(Width) * size_t(Height);
+    if (Pixels.size() != count) {
+        Pixels.clear();
+        Pixels.resize(count);
+        if (fill == 0) return;
+    }
+    FillPixels(Pixels.data(), count, fill);
 }
 
 uint32_t TSurface::PixelRGB(int x, int y) const {

@@ -36,7 +36,8 @@ void ResizeSurface(HWND w) {
     uint32_t face = 0;
     COLORREF c = GetSysColor(COLOR_BTNFACE);
     face = (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, face);
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    FillPixels(pixels.data(), pixels.size(), face);
     for (int y = 0; y < std::min(height, s.Height); ++y)
         std::copy_n(s.Pixels.begin() + static_cast<ptrdiff_t>(y) * s.Width, std::min(width, s.Width),
                     pixels.begin() + static_cast<ptrdiff_t>(y) * width);

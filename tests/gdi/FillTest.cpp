@@ -1,5 +1,6 @@
 // Filled runs of pixels: the eight-at-a-time fill against one pixel at a time, alone and under
 // FillRect with a clip of its own.
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -19,6 +20,24 @@ TEST(GdiFill, FillPixelsSetsEveryPixelOfTheRunAndNoOther) {
             for (size_t i = start; i < start + count; ++i) expected[i] = Paint;
             EXPECT_EQ(pixels, expected);
         }
+}
+
+// A surface resized, larger, smaller, to the same size or to nothing, holds the fill everywhere.
+TEST(GdiFill, AResizedSurfaceIsTheFillEverywhere) {
+    TSurface s;
+    const struct {
+        int Width, Height;
+        uint32_t Fill;
+    } steps[] = {{3, 2, 0}, {17, 9, Paint}, {17, 9, 0}, {17, 9, Guard}, {5, 40, 0}, {0, 7, Paint},
+                 {1, 1, Paint}, {33, 33, 0}, {8, 1, Guard}, {-4, 3, Paint}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.Width << " x " << step.Height << " of " << step.Fill);
+        s.Resize(step.Width, step.Height, step.Fill);
+        const int width = std::max(step.Width, 0), height = std::max(step.Height, 0);
+        EXPECT_EQ(s.Width, width);
+        EXPECT_EQ(s.Height, height);
+        EXPECT_EQ(s.Pixels, std::vector<uint32_t>(size_t(width) * size_t(height), step.Fill));
+    }
 }
 
 TEST(GdiFill, FillRectMatchesThePixelByPixelFillInsideTheClip) {
