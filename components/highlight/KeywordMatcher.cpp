@@ -12,19 +12,17 @@ namespace {
 
 // For each byte, the smallest byte that compares equal to it on its own. The comparison of two
 // words of one length is equal exactly when it is equal byte by byte, so this class decides it.
+// Two single bytes compare equal exactly when their lower cases are the same byte (the code page
+// tests hold this against the comparison), so one pass finds the classes.
 const std::array<uint8_t, 256>& ComparisonClass() {
     static const std::array<uint8_t, 256> table = [] {
         std::array<uint8_t, 256> t{};
+        std::array<int, 256> first;
+        first.fill(-1);
         for (int c = 0; c < 256; ++c) {
-            t[static_cast<size_t>(c)] = static_cast<uint8_t>(c);
-            const char a = static_cast<char>(c);
-            for (int d = 0; d < c; ++d) {
-                const char b = static_cast<char>(d);
-                if (AnsiCompareText(std::string_view(&a, 1), std::string_view(&b, 1)) == 0) {
-                    t[static_cast<size_t>(c)] = static_cast<uint8_t>(d);
-                    break;
-                }
-            }
+            int& smallest = first[AnsiLowerChar(static_cast<unsigned char>(c))];
+            if (smallest < 0) smallest = c;
+            t[static_cast<size_t>(c)] = static_cast<uint8_t>(smallest);
         }
         return t;
     }();
