@@ -16,9 +16,18 @@ constexpr int MaxGlyphSide = 65535;
 constexpr uint8_t Measured = 1, Rendered = 2;
 constexpr int32_t ByteOrder = 0x01020304;   // numbers are stored as this machine keeps them
 
+// Eight bytes at a time; each step maps the state one to one, so any one changed word changes the
+// sum.
 uint64_t Checksum(std::string_view bytes) {
-    uint64_t h = 0xcbf29ce484222325ull;   // FNV-1a
-    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    uint64_t h = 0xcbf29ce484222325ull ^ bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ull;
     return h;
 }
 
