@@ -141,13 +141,23 @@ bool TKeywordMatcher::BuildTable() {
     size_t size = 16;
     while (size < 4 * keys.size()) size *= 2;
     std::vector<uint8_t> used;
+    // Only the classes that begin or end a key decide where the keys go: the others keep 0, and
+    // a word of theirs lands on some slot whose tag turns it away.
+    std::vector<uint8_t> firsts, lasts;
+    {
+        bool seenFirst[256] = {}, seenLast[256] = {};
+        for (uint32_t k : keys) {
+            const auto f = static_cast<uint8_t>(FKeys[k].front()), l = static_cast<uint8_t>(FKeys[k].back());
+            if (!seenFirst[f]) firsts.push_back(f);
+            if (!seenLast[l]) lasts.push_back(l);
+            seenFirst[f] = seenLast[l] = true;
+        }
+    }
+    uint16_t first[256] = {}, last[256] = {};
     for (; size <= 1u << 16; size *= 2) {
         for (int attempt = 0; attempt < 64; ++attempt) {
-            uint16_t first[256], last[256];
-            for (int c = 0; c < 256; ++c) {
-                first[c] = random();
-                last[c] = random();
-            }
+            for (uint8_t c : firsts) first[c] = random();
+            for (uint8_t c : lasts) last[c] = random();
             auto slotOf = [&](size_t n, uint8_t f, uint8_t l) { return (first[f] ^ last[l] ^ static_cast<uint32_t>(n)) & (size - 1); };
             used.assign(size, 0);
             bool clash = false;
