@@ -38,6 +38,9 @@ inline unsigned BitsAt(const TClassMasks& m, int bit) {
 // `Wide` says whether a pass's processor has the instructions the scan's wide word test needs.
 struct TMasksByByte {
     static constexpr bool Wide = false;
+    // Whether the pass's processor reads the bytes of a word alone with a masked read, so that the
+    // wide word test works in lines shorter than 16 bytes.
+    static constexpr bool Masked = false;
     const TClassTable& Table;
 
     TClassMasks operator()(const unsigned char* p, int count) const {
@@ -112,6 +115,7 @@ inline constexpr TClassTable::TRow BitOfHigh = [] {
 // halves' masks overlap where the piece is shorter than 2 k.
 struct TMasks32 {
     static constexpr bool Wide = true;
+    static constexpr bool Masked = false;
     const TClassTable& Table;
 
     [[gnu::target("avx2")]] uint64_t Classify(__m256i x, uint32_t& delimiters) const {
@@ -159,6 +163,7 @@ struct TMasks32 {
 // 64 bytes at a time; the masked load of a shorter piece leaves the bytes past it unread.
 struct TMasks64 {
     static constexpr bool Wide = true;
+    static constexpr bool Masked = true;
     const TClassTable& Table;
 
     [[gnu::target("avx512bw")]] static __m512i Row64(const TClassTable::TRow& row) { return _mm512_loadu_si512(row.data()); }

@@ -184,13 +184,16 @@ template <class Masks>
         if (next >= emitFrom) runs.push_back({runStart, next - runStart, style, selected});
         runStart = next;
     };
-    // The wide passes compare words of up to 16 bytes in a line of at least 16 with their keyword
-    // slot at once.
-    const bool wide = Masks::Wide && matcher && matcher->Wide() && n >= 16;
+    // The wide passes compare words of up to 16 bytes with their keyword slot at once: in a line of
+    // at least 16 bytes, or with a masked read of the word alone (AVX-512) in a line of any length,
+    // where a third of a source's lines are shorter.
+    const bool wide = Masks::Wide && matcher && matcher->Wide() && (Masks::Masked || n >= 16);
     auto wordStyle = [&](int next) {
         const std::string_view word(line.data() + runStart, static_cast<size_t>(next - runStart));
-        if (wide && next - runStart <= 16 ? TWideKeywordTest::Contains(*matcher, bytes, static_cast<size_t>(n), static_cast<size_t>(runStart), word.size())
-            : matcher ? matcher->Contains(word) : syntax.IsKeyword(word))
+        if (wide && next - runStart <= 16
+                ? Masks::Masked ? TWideKeywordTest::ContainsMasked(*matcher, bytes + runStart, word.size())
+                                : TWideKeywordTest::Contains(*matcher, bytes, static_cast<size_t>(n), static_cast<size_t>(runStart), word.size())
+                : matcher ? matcher->Contains(word) : syntax.IsKeyword(word))
             return rsKeyword;
         return IsIntegerText(word) ? rsNumber : rsStandard;
     };
@@ -386,13 +389,13 @@ template <class Masks>
 // Each version of the scan: the plain scan on its own, for the walk that a selection cuts, and the
 // line scan.
 #if defined(KIV_WIDE_CLASS_CHANGES)
-[[gnu::target("avx512bw,bmi,bmi2"), gnu::flatten]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
+[[gnu::target("avx512bw,avx512vl,bmi,bmi2"), gnu::flatten]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
                                                       std::string_view line, TScanState& state, bool selected,
                                                       bool selectedAfter, std::vector<THighlightRun>& runs,
                                                       int emitFrom, TLineFlags* lineFlags) {
     ScanPlain(TMasks64{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
-[[gnu::target("avx512bw,bmi,bmi2"), gnu::flatten, gnu::aligned(64)]] void ScanLine64(const THighlightSyntax& syntax, std::string_view line,
+[[gnu::target("avx512bw,avx512vl,bmi,bmi2"), gnu::flatten, gnu::aligned(64)]] void ScanLine64(const THighlightSyntax& syntax, std::string_view line,
                                                      TScanState& state, int64_t selStart, int64_t selEnd,
                                                      std::vector<THighlightRun>& runs, int emitFrom,
                                                      TLineFlags* lineFlags) {
@@ -428,7 +431,7 @@ std::vector<TScanLinePass> ScanLinePasses() {
     std::vector<TScanLinePass> passes;
 #if defined(KIV_WIDE_CLASS_CHANGES)
     const bool bmi = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
-    if (bmi && __builtin_cpu_supports("avx512bw")) passes.push_back(ScanLine64);
+    if (bmi && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) passes.push_back(ScanLine64);
     if (bmi && __builtin_cpu_supports("avx2")) passes.push_back(ScanLine32);
 #endif
     passes.push_back(ScanLineByByte);

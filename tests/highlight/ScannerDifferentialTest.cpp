@@ -173,6 +173,20 @@ void ExpectWideTestAnswersAsContains(const TKeywordMatcher& matcher, const std::
                 ASSERT_EQ(TWideKeywordTest::Contains(matcher, block.get(), text.size(), before, word.size()), expected)
                     << "'" << word << "' after " << before << " bytes, before " << after;
             }
+        // The masked test reads the word alone: the word as a heap block of its own, and in lines
+        // of any length.
+        if (!__builtin_cpu_supports("avx512bw") || !__builtin_cpu_supports("avx512vl")) continue;
+        const auto alone = std::make_unique<unsigned char[]>(word.size());
+        std::copy(word.begin(), word.end(), alone.get());
+        ASSERT_EQ(TWideKeywordTest::ContainsMasked(matcher, alone.get(), word.size()), expected) << "'" << word << "' alone";
+        for (const size_t before : {size_t{0}, size_t{1}, size_t{5}})
+            for (const size_t after : {size_t{0}, size_t{2}}) {
+                const std::string text = std::string(before, ' ') + word + std::string(after, ';');
+                const auto block = std::make_unique<unsigned char[]>(text.size());
+                std::copy(text.begin(), text.end(), block.get());
+                ASSERT_EQ(TWideKeywordTest::ContainsMasked(matcher, block.get() + before, word.size()), expected)
+                    << "'" << word << "' masked, after " << before << " bytes, before " << after;
+            }
     }
 #else
     (void)matcher;
@@ -372,6 +386,52 @@ TEST(ScannerDifferential, WideKeywordTestAnswersAsTheMatcher) {
     }
     // Most random lists of short words have a table, and with it a wide test.
     EXPECT_GT(wideLists, 20);
+}
+
+// Every scan pass against the literal scan on short lines (a third of a source's lines), where the
+// widest pass tests keywords with a masked read of the word: Pascal keywords in any case, alone,
+// at either end of the line and inside other words, words one byte off a keyword, beside numbers
+// and markers, each line a heap block of its own length so that a read past it fails in the
+// sanitizer build.
+TEST(ScannerDifferential, ShortLinesWithKeywordsEqualTheLiteralScanInEveryPass) {
+    const char* const pascal[] = {"and", "array", "begin", "case", "const", "do", "downto", "else", "end", "for",
+                                  "function", "if", "implementation", "in", "inherited", "interface", "nil", "not",
+                                  "of", "or", "procedure", "record", "repeat", "then", "to", "type", "until", "var",
+                                  "while", "with", "constructor", "destructor"};
+    TStringList words;
+    words.SetSorted(true);
+    for (const char* word : pascal) words.Add(word);
+    TKeywordMatcher matcher;
+    matcher.Follow(words, TKeywordSearch::Find);
+    ASSERT_TRUE(matcher.Wide());
+    THighlightSyntax syntax;
+    for (char c : std::string(" !\"#%&'()*+,-./:;<=>?[\\]{}~")) syntax.Symbols.set(static_cast<unsigned char>(c));
+    syntax.LineComment = "//";
+    syntax.BlockOpen1 = "{";
+    syntax.BlockClose1 = "}";
+    syntax.BlockOpen2 = "(*";
+    syntax.BlockClose2 = "*)";
+    syntax.Delimiters = DelimitersOf(syntax.Symbols, '\'', {"//", "{", "}", "(*", "*)"});
+    syntax.IsKeyword.Matcher = &matcher;
+    const char* const pieces[] = {"end", "END", "End;", "begin", "BeGiN", "ends", "xend", "then", "the", "thenx",
+                                  "constructor", "destructorX", "12", "$1F", "x", " ", "  ", ";", "(", ")", "'",
+                                  "{", "}", "(*", "*)", "//", ":=", "i", "downto", "\xC4", "of",
+                                  // Words that differ from a keyword in one byte between its first and last.
+                                  "than", "bxgin", "rxcord", "dowNtO", "funktion", "tHEn", "varr", "eld"};
+    std::mt19937 random(31);
+    auto pick = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+    for (const TScanLinePass pass : ScanLinePasses()) {
+        TScanState fast, literal;
+        for (int round = 0; round < 4000; ++round) {
+            std::string text;
+            for (size_t k = 1 + pick(4); k > 0; --k) text += pieces[pick(std::size(pieces))];
+            text.resize(std::min(text.size(), size_t{1} + pick(24)));
+            const auto block = std::make_unique<char[]>(text.size());
+            std::copy(text.begin(), text.end(), block.get());
+            ASSERT_NO_FATAL_FAILURE(ExpectSameScan(syntax, std::string_view(block.get(), text.size()), fast, literal, 0, 0, 0, pass))
+                << "'" << text << "'";
+        }
+    }
 }
 
 // Lines longer than the scanner's buffers on the stack and than one word of its change map, with
