@@ -25,6 +25,9 @@ class IBackend {
 public:
     virtual ~IBackend() = default;
     virtual void NativeCreate(HWND topLevel) = 0;       // at the window's screen rectangle, with its caption
+    // Whether NativeCreate mostly waits for a display server: the window system then makes a large
+    // new window's pixels on a thread of its own meanwhile.
+    virtual bool NativeCreateWaits() const { return false; }
     virtual void NativeDestroy(HWND topLevel) = 0;
     virtual void NativeShow(HWND topLevel, bool show) = 0;
     virtual void NativeMove(HWND topLevel) = 0;          // bounds or caption changed

@@ -1,7 +1,13 @@
 // The window tree: creation and destruction, visibility, enabled state, styles, bounds, Z order,
 // coordinates and hit testing.
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <future>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/win/WinInternal.h"
 
@@ -26,8 +32,9 @@ void InsertTopLevel(HWND w) {
     list.insert(firstTopmost, w);
 }
 
-// A picture that exists follows the window's size; the part it gains is button face.
-void ResizeSurface(HWND w) {
+// A picture that exists follows the window's size; the part it gains is button face. `ready`,
+// when of the new size, is zeroed memory to take for the pixels.
+void ResizeSurface(HWND w, std::vector<uint32_t>* ready = nullptr) {
     if (!w->Surface) return;
     TSurface& s = *w->Surface;
     int width = std::clamp(w->Bounds.Width(), 0, TSurface::MaxWindowSide);
@@ -36,7 +43,12 @@ void ResizeSurface(HWND w) {
     uint32_t face = 0;
     COLORREF c = GetSysColor(COLOR_BTNFACE);
     face = (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint32_t> pixels;
+    if (ready && ready->size() == count)
+        pixels.swap(*ready);
+    else
+        pixels.resize(count);
     FillPixels(pixels.data(), pixels.size(), face);
     for (int y = 0; y < std::min(height, s.Height); ++y)
         std::copy_n(s.Pixels.begin() + static_cast<ptrdiff_t>(y) * s.Width, std::min(width, s.Width),
@@ -118,13 +130,75 @@ TRect SurfaceBounds(HWND top) {
                 std::clamp(top->Bounds.Height(), 0, TSurface::MaxWindowSide));
 }
 
-TSurface* EnsureSurface(HWND top) {
+TSurface* EnsureSurface(HWND top) { return EnsureSurface(top, nullptr); }
+
+TSurface* EnsureSurface(HWND top, std::vector<uint32_t>* ready) {
     if (!top->Surface) {
         top->Surface = std::make_shared<TSurface>();
-        ResizeSurface(top);
+        ResizeSurface(top, ready);
     }
     return top->Surface.get();
 }
+
+namespace {
+
+// Surfaces smaller than this are made at once: a thread would cost more than their pages.
+constexpr size_t MinPixelsMadeAhead = size_t{1} << 16;
+
+// The first touch of a page of new memory costs microseconds (1.3 ms for the pixels of a 1000 by
+// 560 form), which a window's first picture waits for. Where the backend's native creation mostly
+// waits for a display server, a thread of its own makes the zeroed pixels meanwhile. A thread that
+// has not begun when the creation is done is called off, so that the window never waits for one
+// the system has not run yet.
+struct TPixelsAhead {
+    enum : int { Waiting, Working, CalledOff };
+    std::shared_ptr<std::atomic<int>> State = std::make_shared<std::atomic<int>>(Waiting);
+    std::future<std::vector<uint32_t>> Pixels;
+};
+
+TPixelsAhead MakePixelsAhead(HWND top, IBackend& backend) {
+    TPixelsAhead ahead;
+    if (top->Surface || !backend.NativeCreateWaits()) return ahead;
+    const TRect r = SurfaceBounds(top);
+    const size_t count = static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height());
+    if (count < MinPixelsMadeAhead) return ahead;
+    // The thread owns only its promise and the shared state: it may outlive a window that called it off.
+    std::promise<std::vector<uint32_t>> promise;
+    std::future<std::vector<uint32_t>> pixels = promise.get_future();
+    try {
+        std::thread([count, state = ahead.State, promise = std::move(promise)]() mutable {
+            int waiting = TPixelsAhead::Waiting;
+            if (!state->compare_exchange_strong(waiting, TPixelsAhead::Working)) return;
+            try {
+                promise.set_value(std::vector<uint32_t>(count));
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        return ahead;   // no thread to be had: the pixels are made with the surface
+    }
+    ahead.Pixels = std::move(pixels);
+    return ahead;
+}
+
+// Creates the native window, and the surface with the pixels made meanwhile.
+void CreateNative(HWND top, IBackend& backend) {
+    TPixelsAhead ahead = MakePixelsAhead(top, backend);
+    backend.NativeCreate(top);
+    if (!ahead.Pixels.valid()) return;
+    int waiting = TPixelsAhead::Waiting;
+    if (ahead.State->compare_exchange_strong(waiting, TPixelsAhead::CalledOff)) return;
+    std::vector<uint32_t> pixels;
+    try {
+        pixels = ahead.Pixels.get();
+    } catch (const std::bad_alloc&) {
+        return;   // the surface is made, and fails, the ordinary way
+    }
+    EnsureSurface(top, &pixels);
+}
+
+}  // namespace
 
 TWinState& Win() {
     static TWinState state;
@@ -307,7 +381,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
         IBackend* b = Backend();
         if (show && !wnd->NativeCreated && b) {
             wnd->NativeCreated = true;
-            b->NativeCreate(wnd);
+            CreateNative(wnd, *b);
         }
         if (wnd->NativeCreated && b) b->NativeShow(wnd, show);
         if (show) {

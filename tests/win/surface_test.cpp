@@ -2,7 +2,10 @@
 // moving, sizing and messaging a hidden form of the largest picture costs no pixels.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "tests/win/WinTestWindows.h"
 
@@ -51,6 +54,47 @@ TEST_F(SurfaceTest, AHiddenFormsPictureIsMadeWhenAskedForAtItsSize) {
     EXPECT_EQ(picture->PixelColor(49, 29), GetSysColor(COLOR_BTNFACE));
     SetWindowPos(form, Bounds(0, 0, 60, 40));
     EXPECT_EQ(GetWindowSurface(form)->Width, 60);
+}
+
+// A backend whose native windows take a while to make, as on a display server: a large window's
+// pixels are made meanwhile on a thread of their own, or by the window itself when that thread has
+// not begun by the time the native window is there.
+class TWaitingBackend : public THeadlessBackend {
+public:
+    explicit TWaitingBackend(int waitMs) : FWaitMs(waitMs) {}
+    bool NativeCreateWaits() const override { return true; }
+    void NativeCreate(HWND top) override {
+        THeadlessBackend::NativeCreate(top);
+        std::this_thread::sleep_for(std::chrono::milliseconds(FWaitMs));
+    }
+
+private:
+    int FWaitMs;
+};
+
+// Every size gives the picture the ordinary way gives: frame, caption and button face, with a child.
+TEST_F(SurfaceTest, PixelsMadeWhileTheNativeWindowIsCreatedGiveTheSamePicture) {
+    auto shown = [&](TRect bounds) {
+        HWND form = Form(bounds, WS_CAPTION | WS_THICKFRAME);
+        Child(form, Bounds(5, 5, 60, 20), WS_VISIBLE | WS_CHILD, 0, TNonClientBevel::Sunken3D);
+        ShowWindow(form, SW_SHOW);
+        DispatchPendingMessages();
+        const TSurface* picture = GetWindowSurface(form);
+        std::vector<uint32_t> pixels = picture ? picture->Pixels : std::vector<uint32_t>();
+        DestroyWindow(form);
+        return pixels;
+    };
+    for (TRect bounds : {Bounds(10, 10, 40, 30), Bounds(0, 0, 300, 250), Bounds(80, 60, 1000, 560)}) {
+        SCOPED_TRACE(testing::Message() << bounds.Width() << " x " << bounds.Height());
+        const std::vector<uint32_t> ordinary = shown(bounds);
+        ASSERT_EQ(ordinary.size(), size_t(bounds.Width()) * size_t(bounds.Height()));
+        for (int waitMs : {0, 30}) {
+            SCOPED_TRACE(testing::Message() << "native creation of " << waitMs << " ms");
+            TWaitingBackend waiting(waitMs);
+            EXPECT_TRUE(shown(bounds) == ordinary);
+        }
+        SetBackend(&Backend);
+    }
 }
 
 }  // namespace

@@ -177,6 +177,9 @@ public:
         if (FWindows.size() == 1 && !FX11Opened) TX11Clipboard::InstallErrorHandler(win);
     }
 
+    // Creating an X window takes round trips to the server.
+    bool NativeCreateWaits() const override { return true; }
+
     void NativeDestroy(HWND top) override {
         auto it = FWindows.find(top);
         if (it == FWindows.end()) return;
