@@ -90,6 +90,18 @@ void THighlightPicture::LinesReplaced(int first, int removed, int inserted) {
         if (part.Line >= first + removed) part.Line += inserted - removed;
 }
 
+void THighlightPicture::AddUnshown(int64_t top, int64_t bottom) {
+    if (top >= bottom) return;
+    // Kept sorted and joined, so that band repaints one after another keep a short list.
+    auto it = std::lower_bound(FUnshown.begin(), FUnshown.end(), std::make_pair(top, bottom));
+    it = FUnshown.insert(it, {top, bottom});
+    if (it != FUnshown.begin() && std::prev(it)->second >= it->first) --it;
+    while (std::next(it) != FUnshown.end() && std::next(it)->first <= it->second) {
+        it->second = std::max(it->second, std::next(it)->second);
+        FUnshown.erase(std::next(it));
+    }
+}
+
 const THighlightPicture::TPart* THighlightPicture::Find(int line) const {
     for (const TPart& part : FParts)
         if (part.Line == line) return &part;
@@ -478,9 +490,25 @@ THighlightPicture::TPart PartOf(const THighlightPainting& p, int line, std::stri
     return part;
 }
 
-bool SamePart(const THighlightPicture::TPart& a, const THighlightPicture::TPart& b) {
-    return a.Line == b.Line && a.Top == b.Top && a.Bottom == b.Bottom && a.Block == b.Block &&
+// The same line drawn from the same state, `by` rows lower (higher when negative).
+bool SamePartMoved(const THighlightPicture::TPart& a, const THighlightPicture::TPart& b, int64_t by) {
+    return a.Line == b.Line && a.Top + by == b.Top && a.Bottom + by == b.Bottom && a.Block == b.Block &&
            a.Pending == b.Pending && a.Selected == b.Selected && a.SelFrom == b.SelFrom && a.SelTo == b.SelTo;
+}
+bool SamePart(const THighlightPicture::TPart& a, const THighlightPicture::TPart& b) { return SamePartMoved(a, b, 0); }
+
+// Sorts spans of rows and joins those that overlap or touch.
+std::vector<std::pair<int64_t, int64_t>> Merged(std::vector<std::pair<int64_t, int64_t>> spans) {
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int64_t, int64_t>> merged;
+    for (const auto& span : spans) {
+        if (span.first >= span.second) continue;
+        if (!merged.empty() && span.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    return merged;
 }
 
 // The lines as the literal algorithm paints them: the whole area (or the band) filled, every line
@@ -523,9 +551,15 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
 // again at the next whole paint.
 //
 // `exposed`, when given, is a part of the text area the picture's move along with the left edge
-// brought into view: it is drawn again too.
+// brought into view: it is drawn again too. Without it, the first run of consecutive lines that
+// are the same but lie a distance higher or lower than the picture shows them moves there with
+// its pixels inside the text area; the rows about the run's ends, within the reach of the glyphs
+// of the lines beside it, are drawn again.
+//
+// The client rows whose pixels this paint changed are added to `changed`.
 void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
-                       TInkReach reach, const std::function<void()>& clip, std::optional<TRect> exposed) {
+                       TInkReach reach, const std::function<void()>& clip, std::optional<TRect> exposed,
+                       std::vector<std::pair<int64_t, int64_t>>& changed) {
     using TPart = THighlightPicture::TPart;
     struct TVisit {
         TPart Part;
@@ -535,8 +569,12 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         int EmitFrom = 0;
         std::vector<THighlightRun> Runs;
         bool Scanned = false;
+        bool Moved = false;   // the same as the picture shows it, moved by `move`
     };
     std::vector<TVisit> visits;
+    // The distance of the run of moved lines, once one is found, and whether it has ended.
+    std::optional<int64_t> move;
+    bool moveEnded = false;
     const int64_t h = p.LineHeight;
     const int64_t height = p.Height;
     TScanState state = p.Start;
@@ -552,6 +590,13 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         TPart& part = v.Part;
         const TPart* kept = picture.Find(i);
         v.Same = kept && SamePart(*kept, part);
+        if (!v.Same && kept && !exposed && !moveEnded && kept->Top != part.Top &&
+            SamePartMoved(*kept, part, move.value_or(part.Top - kept->Top))) {
+            move = part.Top - kept->Top;
+            v.Same = v.Moved = true;
+        } else if (move) {
+            moveEnded = true;
+        }
         const int64_t next = state.Index + static_cast<int64_t>(v.Text.size()) + 2;
         if (v.Same) {
             state = kept->After;
@@ -581,6 +626,48 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     // The rows to draw again: where a part differs from the picture's, or the picture shows what
     // is no longer there, with the reach of the glyphs drawn there.
     std::vector<std::pair<int64_t, int64_t>> dirty;
+    // What the picture shows, its moved lines where they lie now.
+    std::vector<TPart> shown = picture.Parts();
+    if (move) {
+        const int64_t by = *move;
+        // The run's rows, where the picture shows them.
+        int64_t from = INT64_MAX, to = INT64_MIN;
+        for (const TVisit& v : visits)
+            if (v.Moved) {
+                from = std::min(from, v.Part.Top - by);
+                to = std::max(to, v.Part.Bottom - by);
+            }
+        for (TPart& old : shown)
+            for (const TVisit& v : visits)
+                if (v.Moved && old.Line == v.Part.Line) {
+                    old.Top += by;
+                    old.Bottom += by;
+                }
+        // Text lies inside the text area alone: pixels move inside it, from rows inside it.
+        const TRect client = Rect(0, 0, p.ClientWidth, p.ClientHeight);
+        const TRect area = p.TextClip ? IntersectRects(*p.TextClip, client) : client;
+        const int64_t top = std::max({from, static_cast<int64_t>(area.Top), area.Top - by});
+        const int64_t bottom = std::min({to, static_cast<int64_t>(area.Bottom), area.Bottom - by});
+        if (top < bottom && !area.IsEmpty()) {
+            BitBlt(dc, area.Left, static_cast<int>(top + by), area.Width(), static_cast<int>(bottom - top), dc,
+                   area.Left, static_cast<int>(top), SRCCOPY);
+            changed.emplace_back(top + by, bottom + by);
+            // The run's new rows that took nothing from its old ones.
+            dirty.emplace_back(from + by, top + by);
+            dirty.emplace_back(bottom + by, to + by);
+        } else {
+            dirty.emplace_back(from + by, to + by);
+        }
+        // The rows it left, and about both its ends the reach of its neighbours' glyphs, old and new.
+        if (by > 0)
+            dirty.emplace_back(from, std::min(to, from + by));
+        else
+            dirty.emplace_back(std::max(from, to + by), to);
+        for (const int64_t edge : {from + by, to + by})
+            dirty.emplace_back(edge - reach.Up - reach.Down, edge + reach.Up + reach.Down);
+        // Rows showing something else than their parts moved with them.
+        for (const auto& [staleTop, staleBottom] : picture.Stale()) dirty.emplace_back(staleTop + by, staleBottom + by);
+    }
     auto touch = [&](const TPart& part) {
         const int64_t top = std::max<int64_t>(part.Top - (part.Line >= 0 ? reach.Up : 0), 0);
         const int64_t bottom = std::min<int64_t>(part.Bottom + (part.Line >= 0 ? reach.Down : 0), height);
@@ -595,20 +682,18 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
                                          : picture.HasBackground(part.Top, part.Bottom);
         if (!kept) touch(part);
     }
-    for (const TPart& old : picture.Parts()) {
+    for (const TPart& old : shown) {
         bool stays = false;
         for (const TPart& part : parts) stays = stays || SamePart(old, part);
         if (!stays) touch(old);
     }
     for (const auto& rows : picture.Stale()) dirty.push_back(rows);
-    std::sort(dirty.begin(), dirty.end());
-    std::vector<std::pair<int64_t, int64_t>> merged;
-    for (const auto& span : dirty) {
-        if (!merged.empty() && span.first <= merged.back().second)
-            merged.back().second = std::max(merged.back().second, span.second);
-        else
-            merged.push_back(span);
+    for (auto& span : dirty) {
+        span.first = std::max<int64_t>(span.first, 0);
+        span.second = std::min(span.second, height);
     }
+    const std::vector<std::pair<int64_t, int64_t>> merged = Merged(std::move(dirty));
+    changed.insert(changed.end(), merged.begin(), merged.end());
     // Fills client rows [top, bottom) and draws there, clipped to them (and to `within` when
     // given), every line whose rows reach `shown` and whose glyphs reach the rows.
     std::vector<THighlightRun> narrowRuns;
@@ -651,9 +736,11 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     };
     for (const auto& [top, bottom] : merged)
         redraw(top, bottom, {top - reach.Down, bottom + reach.Up}, std::nullopt, 0, p.Width);
-    if (exposed)
+    if (exposed) {
         redraw(exposed->Top, exposed->Bottom, {exposed->Top - reach.Down, exposed->Bottom + reach.Up}, std::nullopt,
                exposed->Left, exposed->Right);
+        changed.emplace_back(exposed->Top, exposed->Bottom);
+    }
     picture.Assign(std::move(parts));
     if (!p.Band) return;
     const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
@@ -663,6 +750,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         if (top >= bottom) continue;
         redraw(top, bottom, {bandTop, bandBottom}, p.Band, 0, p.Width);
         picture.AddStale(top, bottom);
+        changed.emplace_back(top, bottom);
     }
 }
 
@@ -724,6 +812,8 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     // A kept picture moves along with the left edge within the text area; what comes into view
     // is drawn again.
     std::optional<TRect> exposed;
+    // The client rows whose pixels the picture changed.
+    std::vector<std::pair<int64_t, int64_t>> changed;
     if (p.Picture) {
         const int shift = p.Left - p.Picture->Left().value_or(p.Left);
         if (shift != 0 && !p.Picture->Parts().empty()) {
@@ -741,23 +831,53 @@ void PaintHighlightedLines(const THighlightPainting& p) {
                 BitBlt(dc, text.Left, text.Top, text.Width() + shift, text.Height(), dc, text.Left - shift, text.Top,
                        SRCCOPY);
                 exposed = Rect(text.Right + shift, text.Top, text.Right, text.Bottom);
+                changed.emplace_back(text.Top, text.Bottom);
             } else {
                 BitBlt(dc, text.Left + shift, text.Top, text.Width() - shift, text.Height(), dc, text.Left, text.Top,
                        SRCCOPY);
                 exposed = Rect(text.Left, text.Top, text.Left + shift, text.Bottom);
+                changed.emplace_back(text.Top, text.Bottom);
             }
         }
         p.Picture->SetLeft(p.Left);
     }
     if (p.Picture)
-        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText, exposed);
+        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText, exposed, changed);
     else
         PaintAllLines(p, pass);
     RestoreDC(dc, -1);
-    if (p.Band) {
-        BitBlt(res.WindowDC, 0, p.Band->first, p.ClientWidth, p.Band->second - p.Band->first, dc, 0, p.Band->first,
-               SRCCOPY);
-    } else {
-        BitBlt(res.WindowDC, 0, 0, p.ClientWidth, p.ClientHeight, dc, 0, 0, SRCCOPY);
+    auto copy = [&](int64_t top, int64_t bottom) {
+        top = std::max<int64_t>(top, 0);
+        bottom = std::min<int64_t>(bottom, p.ClientHeight);
+        if (top < bottom)
+            BitBlt(res.WindowDC, 0, static_cast<int>(top), p.ClientWidth, static_cast<int>(bottom - top), dc, 0,
+                   static_cast<int>(top), SRCCOPY);
+    };
+    if (!p.Picture) {
+        if (p.Band)
+            copy(p.Band->first, p.Band->second);
+        else
+            copy(0, p.ClientHeight);
+        return;
     }
+    // While the window shows the kept picture, only the rows that changed are copied again.
+    THighlightPicture& picture = *p.Picture;
+    const bool shown = picture.Shown(GetClientPixelsVersion(p.Wnd));
+    if (p.Band) {
+        copy(p.Band->first, p.Band->second);
+        // Rows changed outside the band wait for the next whole paint.
+        if (shown)
+            for (const auto& [top, bottom] : changed) {
+                picture.AddUnshown(top, std::min<int64_t>(bottom, p.Band->first));
+                picture.AddUnshown(std::max<int64_t>(top, p.Band->second), bottom);
+            }
+    } else if (shown) {
+        changed.insert(changed.end(), picture.Unshown().begin(), picture.Unshown().end());
+        for (const auto& [top, bottom] : Merged(std::move(changed))) copy(top, bottom);
+        picture.ClearUnshown();
+    } else {
+        copy(0, p.ClientHeight);
+        picture.ClearUnshown();
+    }
+    picture.SetShown(shown || !p.Band ? std::optional(GetClientPixelsVersion(p.Wnd)) : std::nullopt);
 }

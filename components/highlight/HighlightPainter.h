@@ -82,9 +82,18 @@ private:
 // What drops it: a change of the lines it records (LinesReplaced), anything else a paint depends
 // on but the left edge (the fonts, colours, geometry, tab stops and the caller's key: Follow), a
 // new size of the picture, Clear. A new left edge moves the text area's pixels along and draws
-// what comes into view. A band repaint brings the whole picture up to date, then draws its band's
-// rows as a band repaint shows them, and keeps those that differ from the whole picture as stale
-// rows.
+// what comes into view. Lines that are the same but lie higher or lower than they did (a line
+// inserted or removed above them, the view scrolled) are moved up or down with their pixels inside
+// the text area, one run of consecutive lines by one distance a paint, and only the rows around
+// the run are drawn again. A band repaint brings the whole picture up to date, then draws its
+// band's rows as a band repaint shows them, and keeps those that differ from the whole picture as
+// stale rows.
+//
+// It also keeps what the window shows of it: the window's pixel version (GetClientPixelsVersion)
+// after the last copy, and the rows drawn since that a band repaint did not copy. While the
+// version is unchanged, a whole paint copies only the rows it drew and those; any other version
+// (anything drawn on the window, any window moved, sized, shown, hidden or restacked), Clear or
+// a new size copies the whole picture.
 class THighlightPicture {
 public:
     struct TPart {
@@ -103,6 +112,8 @@ public:
         FParts.clear();
         FStale.clear();
         FLeft.reset();
+        FShown.reset();
+        FUnshown.clear();
     }
     // The left edge of the lines the picture shows: a paint at another moves the picture along.
     std::optional<int> Left() const { return FLeft; }
@@ -122,6 +133,13 @@ public:
     // Client rows that show something other than the parts there, drawn again at the next whole paint.
     const std::vector<std::pair<int64_t, int64_t>>& Stale() const { return FStale; }
     void AddStale(int64_t top, int64_t bottom) { FStale.emplace_back(top, bottom); }
+    // Whether the window shows the picture, but for the Unshown rows, while its pixel version is `version`.
+    bool Shown(uint64_t version) const { return FShown == version; }
+    // The window shows the picture but for the Unshown rows at pixel version `version`; nullopt: not known.
+    void SetShown(std::optional<uint64_t> version) { FShown = version; }
+    const std::vector<std::pair<int64_t, int64_t>>& Unshown() const { return FUnshown; }
+    void AddUnshown(int64_t top, int64_t bottom);
+    void ClearUnshown() { FUnshown.clear(); }
 
 private:
     THighlightBuffer FBuffer;
@@ -129,6 +147,8 @@ private:
     std::vector<TPart> FParts;
     std::vector<std::pair<int64_t, int64_t>> FStale;
     std::optional<int> FLeft;
+    std::optional<uint64_t> FShown;
+    std::vector<std::pair<int64_t, int64_t>> FUnshown;
 };
 
 // How a text control lays its lines out, for a painter that draws over the control's own text.

@@ -123,6 +123,9 @@ BOOL DeleteDC(HDC dc);
 HDC CreateSurfaceDC(TSurface* surface, int originX, int originY, std::vector<TRect> clip);
 // Moves a surface DC to a new origin and clip; the rectangles of IntersectClipRect are dropped.
 void SetSurfaceDCClip(HDC dc, int originX, int originY, std::vector<TRect> clip);
+// How many calls on the DC may have changed pixels of its target (every drawing call counts,
+// whether or not its clip let anything through); 0 for an unknown DC.
+uint64_t GetDCDrawCount(HDC dc);
 
 // A DC holds one pen, brush, font and (memory DCs) bitmap at a time. A new DC has BLACK_PEN,
 // WHITE_BRUSH, SYSTEM_FONT, black text on a white OPAQUE background and R2_COPYPEN.

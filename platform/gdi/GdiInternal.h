@@ -71,6 +71,7 @@ public:
     TDCState State;
     std::vector<TDCState> Saved;
     int64_t PatternPhase = 0;    // position in the pen's pattern, carried from line to line
+    uint64_t Draws = 0;          // calls that may have changed pixels (each makes a TRaster)
 
     TSurface* Surface() const { return Memory ? (State.Bitmap ? &State.Bitmap->Surface : nullptr) : Target; }
     // Logical to surface coordinates.

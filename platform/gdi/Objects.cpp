@@ -249,6 +249,11 @@ HDC CreateSurfaceDC(TSurface* surface, int originX, int originY, std::vector<TRe
     return dc;
 }
 
+uint64_t GetDCDrawCount(HDC h) {
+    const TDeviceContext* dc = gdi::Dc(h);
+    return dc ? dc->Draws : 0;
+}
+
 void SetSurfaceDCClip(HDC h, int originX, int originY, std::vector<TRect> clip) {
     TDeviceContext* dc = gdi::Dc(h);
     if (!dc || dc->Memory) return;

@@ -51,6 +51,8 @@ uint64_t ISqrt(UInt128 q) {
 } // namespace
 
 TRaster::TRaster(TDeviceContext& dc, int rop2) : FClip(&dc.Clip()), FDx(dc.OffsetX()), FDy(dc.OffsetY()), FRop(rop2) {
+    // Every call that writes pixels goes through a raster: counting them here counts every draw.
+    ++dc.Draws;
     TSurface* s = dc.Surface();
     if (s && !s->Pixels.empty()) {
         FPixels = s->Pixels.data();

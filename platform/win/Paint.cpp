@@ -123,6 +123,7 @@ void ExposeOldPlace(HWND w, const TRect& oldBoundsInParent) {
 }
 
 void GeometryChanged() {
+    Win().GeometryStamp = ++Win().PixelStamp;
     for (TWindowDC& d : Win().Dcs) {
         if (!Alive(d.Wnd)) continue;
         TPoint o = ClientOriginInSurface(d.Wnd);
@@ -220,6 +221,22 @@ BOOL IsClientAreaInvalid(HWND wnd) {
     return covered > 0 && covered == int64_t(c.Width()) * c.Height();
 }
 
+uint64_t GetClientPixelsVersion(HWND wnd) {
+    if (!Alive(wnd)) return 0;
+    // Other windows draw only where they are visible, which this window's visible part is not:
+    // only its own DCs, or a change of what is visible where, change its pixels. Stamps come from
+    // one sequence, so no two windows or moments share one.
+    TWinState& s = Win();
+    bool drawn = false;
+    for (TWindowDC& d : s.Dcs)
+        if (d.Wnd == wnd && GetDCDrawCount(d.Dc) > d.SeenDraws) {
+            d.SeenDraws = GetDCDrawCount(d.Dc);
+            drawn = true;
+        }
+    if (drawn) wnd->ClientStamp = ++s.PixelStamp;
+    return std::max(wnd->ClientStamp, s.GeometryStamp);
+}
+
 BOOL UpdateWindow(HWND wnd) {
     if (!Alive(wnd)) return FALSE;
     PaintOne(wnd);
@@ -257,7 +274,10 @@ int ReleaseDC(HWND /*wnd*/, HDC dc) {
     TWinState& s = Win();
     auto it = std::find_if(s.Dcs.begin(), s.Dcs.end(), [dc](const TWindowDC& d) { return d.Dc == dc; });
     if (it == s.Dcs.end()) return 0;
-    if (Alive(it->Wnd)) MarkDirty(TopOf(it->Wnd), RegionBounds(DcClip(*it)));
+    if (Alive(it->Wnd)) {
+        MarkDirty(TopOf(it->Wnd), RegionBounds(DcClip(*it)));
+        if (GetDCDrawCount(it->Dc) > it->SeenDraws) it->Wnd->ClientStamp = ++s.PixelStamp;
+    }
     TWindowDC gone = std::move(*it);
     s.Dcs.erase(it);
     DeleteDC(gone.Dc);

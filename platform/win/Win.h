@@ -116,6 +116,13 @@ BOOL ValidateRect(HWND wnd, const TRect* rect);
 // The whole client area waits for WM_PAINT: whatever is drawn on it now, its next paint draws
 // over. FALSE for an empty client area.
 BOOL IsClientAreaInvalid(HWND wnd);
+// A stamp that changes whenever the pixels the window's visible client area shows may have
+// changed: anything drawn through one of its DCs, or a change of any window's place, size,
+// visibility or stacking, or of a top-level surface. While it stays the same, the window shows
+// the pixels it showed when it was read, so a painter that keeps its own copy of them need copy
+// again only what it changed. No two windows, nor two moments of one, share a stamp. 0 for no
+// window. (Pixels written straight into GetWindowSurface's surface are not seen.)
+uint64_t GetClientPixelsVersion(HWND wnd);
 BOOL UpdateWindow(HWND wnd);                             // WM_PAINT at once when invalid
 BOOL RedrawWindow(HWND wnd);                             // non-client area, client and children at once
 TSurface* GetWindowSurface(HWND topLevel);               // the composed picture of a top-level window

@@ -45,6 +45,7 @@ public:
     bool Erase = false;
     bool NcInvalid = false;
     bool Destroying = false;
+    uint64_t ClientStamp = 0;             // the PixelStamp of the last drawing seen on its DCs
     // Top-level windows only.
     std::shared_ptr<TSurface> Surface;    // the picture, made when first needed (EnsureSurface)
     TRect Dirty;                          // surface area to present
@@ -86,6 +87,7 @@ struct TWindowDC {
     TRegion PaintRegion;                  // client coordinates
     TPoint AppliedOrigin;                 // what the DC was last given
     TRegion AppliedClip;
+    uint64_t SeenDraws = 0;               // the DC's drawing calls already stamped on its window
 };
 
 // The mouse operation of a scroll bar, from the press to the release.
@@ -125,6 +127,11 @@ struct TWinState {
     uint32_t ClickTime = 0;
     TPoint ClickPos;
     TScrollTrack Track;
+    // One sequence of stamps for GetClientPixelsVersion: the last one given, and the one of the
+    // last change of which surface pixels a window shows (any window's place, size, visibility
+    // or stacking, a top-level surface made or resized).
+    uint64_t PixelStamp = 0;
+    uint64_t GeometryStamp = 0;
     int CursorCode = crArrow;
     TKeyPreview KeyPreview = nullptr;
     bool Quit = false;

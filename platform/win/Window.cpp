@@ -40,6 +40,7 @@ void ResizeSurface(HWND w, std::vector<uint32_t>* ready = nullptr) {
     int width = std::clamp(w->Bounds.Width(), 0, TSurface::MaxWindowSide);
     int height = std::clamp(w->Bounds.Height(), 0, TSurface::MaxWindowSide);
     if (s.Width == width && s.Height == height) return;
+    Win().GeometryStamp = ++Win().PixelStamp;
     uint32_t face = 0;
     COLORREF c = GetSysColor(COLOR_BTNFACE);
     face = (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
@@ -134,6 +135,7 @@ TSurface* EnsureSurface(HWND top) { return EnsureSurface(top, nullptr); }
 
 TSurface* EnsureSurface(HWND top, std::vector<uint32_t>* ready) {
     if (!top->Surface) {
+        Win().GeometryStamp = ++Win().PixelStamp;
         top->Surface = std::make_shared<TSurface>();
         ResizeSurface(top, ready);
     }

@@ -72,6 +72,9 @@ TEST_F(KivColorMemoTest, GesturesRepaintAsTheMessageFilterDecides) {
         // The key-down repaints, the character paints its band, the memo's own repaint follows.
         {"typing a letter", nothing, [](TKivColorMemo*) { TestInput::PressKey('X'); }, {"whole", "band", "whole"}},
     };
+    // Every repaint copied whole, as the plain algorithm has it, so that the copies to the window
+    // tell the repaints apart: over the kept picture a repaint copies only the rows it changed.
+    Memo->SetLiteralPainting(true);
     for (const TStep& step : steps) {
         SetLines({"begin x := 1; end", "var y"});
         Focus();
