@@ -225,7 +225,7 @@ uint64_t GetClientPixelsVersion(HWND wnd) {
     if (!Alive(wnd)) return 0;
     // Other windows draw only where they are visible, which this window's visible part is not:
     // only its own DCs, or a change of what is visible where, change its pixels. Stamps come from
-    // one sequence, so no two windows or moments share one.
+    // one growing sequence.
     TWinState& s = Win();
     bool drawn = false;
     for (TWindowDC& d : s.Dcs)

@@ -120,8 +120,9 @@ BOOL IsClientAreaInvalid(HWND wnd);
 // changed: anything drawn through one of its DCs, or a change of any window's place, size,
 // visibility or stacking, or of a top-level surface. While it stays the same, the window shows
 // the pixels it showed when it was read, so a painter that keeps its own copy of them need copy
-// again only what it changed. No two windows, nor two moments of one, share a stamp. 0 for no
-// window. (Pixels written straight into GetWindowSurface's surface are not seen.)
+// again only what it changed. Stamps only grow, and destroying a window is such a change, so a
+// window never has a stamp read from one destroyed before it. 0 for no window.
+// (Pixels written straight into GetWindowSurface's surface are not seen.)
 uint64_t GetClientPixelsVersion(HWND wnd);
 BOOL UpdateWindow(HWND wnd);                             // WM_PAINT at once when invalid
 BOOL RedrawWindow(HWND wnd);                             // non-client area, client and children at once

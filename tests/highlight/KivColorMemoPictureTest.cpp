@@ -9,6 +9,7 @@
 
 #include "platform/base/SysColors.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/controls/stdctrls/StdCtrls.h"
 #include "platform/win/Input.h"
 #include "tests/highlight/KivColorMemoFixture.h"
 
@@ -17,7 +18,9 @@ namespace {
 class KivColorMemoPictureTest : public KivColorMemoTest {
 protected:
     // The session, from a seed: every step names itself and ends with a look at the screen.
-    void Session(TKivColorMemo* memo, uint32_t seed, int steps, const std::function<void(const std::string&)>& look) {
+    // `cover`, a button above the memo, now and then comes over a part of it and goes.
+    void Session(TKivColorMemo* memo, TControl* cover, uint32_t seed, int steps,
+                 const std::function<void(const std::string&)>& look) {
         std::mt19937 random(seed);
         auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         std::vector<std::string> lines;
@@ -126,6 +129,46 @@ protected:
                  SetSysColor(COLOR_HIGHLIGHT, pick(2) ? RGB(10, 200, 30) : RGB(0, 0, 128));
                  memo->Refresh();
              }},
+            // Lines selected across the view and replaced: the lines below move up or down.
+            {"lines replaced", [&] {
+                 TestInput::PressKey(pick(2) ? VK_DOWN : VK_UP, ssShift, pick(4));
+                 const char* const typed[] = {"\r", "x", "\r\r", "\b"};
+                 TestInput::Type(typed[pick(4)]);
+             }},
+            // The vertical bar clicked: its arrows and the track above and below the thumb.
+            {"scroll bar", [&] {
+                 const int x = memo->ClientWidth() + 8;
+                 const int ys[] = {4, memo->ClientHeight() - 4, 24 + pick(20), memo->ClientHeight() - 30 - pick(20)};
+                 for (int k = pick(3); k >= 0; --k) TestInput::Click(memo->Handle(), x, ys[pick(4)]);
+             }},
+            // A button over a part of the memo, moved, or gone again.
+            {"cover", [&] {
+                 if (cover->Visible() && pick(2)) {
+                     cover->Hide();
+                 } else {
+                     cover->SetBounds(memo->Left() + pick(260) - 20, memo->Top() + pick(180) - 20, 30 + pick(120),
+                                      15 + pick(60));
+                     cover->Show();
+                 }
+                 DispatchPendingMessages();
+             }},
+            // Something else drawn on the memo's window, then its highlighting painted again.
+            {"drawn over", [&] {
+                 const HDC dc = GetDC(memo->Handle());
+                 const HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+                 const int x = pick(250), y = pick(150);
+                 FillRect(dc, Rect(x, y, x + 5 + pick(60), y + 5 + pick(40)), brush);
+                 DeleteObject(brush);
+                 ReleaseDC(memo->Handle(), dc);
+                 memo->PaintHighlighted(pick(2) ? hpWhole : hpBand);
+             }},
+            // The memo painting its own text for a while.
+            {"highlighting off and on", [&] {
+                 memo->SetHighlighing(false);
+                 TestInput::PressKey(VK_DOWN);
+                 look("highlighting off");
+                 memo->SetHighlighing(true);
+             }},
         };
         for (int step = 0; step < steps; ++step) {
             const auto& [name, gesture] = gestures[static_cast<size_t>(pick(static_cast<int>(gestures.size())))];
@@ -143,9 +186,13 @@ protected:
         memo->SetScrollBars(TScrollStyle::ssBoth);
         memo->SetLiteralPainting(literal);
         setup(memo);
+        auto* cover = new TButton(Form.get());
+        cover->SetParent(Form.get());
+        cover->Hide();
         std::vector<std::pair<std::string, std::vector<uint32_t>>> pictures;
-        Session(memo, seed, steps,
+        Session(memo, cover, seed, steps,
                 [&](const std::string& name) { pictures.emplace_back(name, Pixels(memo, memo->ClientRect())); });
+        delete cover;
         delete memo;
         DispatchPendingMessages();
         return pictures;

@@ -128,3 +128,50 @@ TEST_F(PaintTest, TheCaretIsOverlaidNotDrawnAndIsClippedToItsWindow) {
     EXPECT_TRUE(GetCaretSurfaceRects(form).empty());
 }
 }  // namespace
+
+TEST_F(PaintTest, AWindowsPixelStampChangesWheneverWhatItShowsMayHaveChanged) {
+    // `lower` keeps its own copy of what it shows: each event either leaves its pixels alone
+    // (the stamp stays) or may change them (the stamp changes).
+    struct TEvent {
+        const char* name;
+        std::function<void()> run;
+        bool changes;
+    };
+    HDC held = GetDC(lower);
+    HBRUSH brush = CreateSolidBrush(Red);
+    const TEvent events[] = {
+        {"a DC taken and given back", [&] { ReleaseDC(lower, GetDC(lower)); }, false},
+        {"drawn on through its own DC", [&] { FillClient(lower, Blue); }, true},
+        {"drawn on through a DC it still holds", [&] { FillRect(held, Rect(0, 0, 3, 3), brush); }, true},
+        {"a measure through that DC", [&] { TSize size; GetTextExtentPoint32(held, "x", 1, &size); }, false},
+        {"its sibling drawn on", [&] { FillClient(upper, Green); }, false},
+        {"its parent drawn on", [&] { FillClient(form, Yellow); }, false},
+        {"its own child drawn on", [&] { FillClient(inner, Green); }, false},
+        {"invalidated and its paint message handled without drawing", [&] {
+             InvalidateRect(lower, nullptr, FALSE);
+             DispatchPendingMessages();
+         }, false},
+        {"its sibling moved off it", [&] { SetWindowPos(upper, Bounds(80, 40, 30, 50)); }, true},
+        {"its sibling hidden", [&] { ShowWindow(upper, SW_HIDE); }, true},
+        {"itself hidden", [&] { ShowWindow(lower, SW_HIDE); }, true},
+        {"itself shown", [&] { ShowWindow(lower, SW_SHOW); }, true},
+        {"brought to the top", [&] { BringWindowToTop(lower); }, true},
+        {"its form made larger", [&] { SetWindowPos(form, Bounds(100, 50, 160, 120)); }, true},
+        {"a scroll bar shown on it", [&] { ShowScrollBar(lower, SB_VERT, TRUE); }, true},
+        {"nothing at all", [] {}, false},
+    };
+    for (const TEvent& e : events) {
+        const uint64_t before = GetClientPixelsVersion(lower);
+        e.run();
+        DispatchPendingMessages();
+        EXPECT_EQ(GetClientPixelsVersion(lower) != before, e.changes) << e.name;
+    }
+    DeleteObject(brush);
+    ReleaseDC(lower, held);
+    // A window made after another was destroyed never has a stamp read from the other.
+    const uint64_t last = GetClientPixelsVersion(lower);
+    DestroyWindow(lower);
+    lower = Child(form, Bounds(10, 10, 60, 60));
+    EXPECT_GT(GetClientPixelsVersion(lower), last);
+    EXPECT_EQ(GetClientPixelsVersion(nullptr), 0u);
+}
