@@ -553,8 +553,7 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
 // `exposed`, when given, is a part of the text area the picture's move along with the left edge
 // brought into view: it is drawn again too. Without it, the first run of consecutive lines that
 // are the same but lie a distance higher or lower than the picture shows them moves there with
-// its pixels inside the text area; the rows about the run's ends, within the reach of the glyphs
-// of the lines beside it, are drawn again.
+// its pixels inside the text area.
 //
 // The client rows whose pixels this paint changed are added to `changed`.
 void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
@@ -658,13 +657,11 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         } else {
             dirty.emplace_back(from + by, to + by);
         }
-        // The rows it left, and about both its ends the reach of its neighbours' glyphs, old and new.
-        if (by > 0)
-            dirty.emplace_back(from, std::min(to, from + by));
-        else
-            dirty.emplace_back(std::max(from, to + by), to);
-        for (const int64_t edge : {from + by, to + by})
-            dirty.emplace_back(edge - reach.Up - reach.Down, edge + reach.Up + reach.Down);
+        // The run's neighbours, the rows it left and those it took are drawn again as parts that
+        // differ from the picture's: the run is as long as lines stay the same, so the line on
+        // either side of it is one that changed, came into view or moved by another distance, or
+        // is the background alone (an edit replaces the line it starts in too). Their glyphs
+        // reaching into the run's end rows are drawn with them.
         // Rows showing something else than their parts moved with them.
         for (const auto& [staleTop, staleBottom] : picture.Stale()) dirty.emplace_back(staleTop + by, staleBottom + by);
     }

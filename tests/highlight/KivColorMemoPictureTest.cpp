@@ -224,6 +224,105 @@ TEST_F(KivColorMemoPictureTest, EveryPictureEqualsTheLiteralComputationWithFonts
     });
 }
 
+TEST_F(KivColorMemoPictureTest, EveryPictureOfLinesMovedUpOrDownEqualsTheLiteralComputation) {
+    // Lines that only change place: the view scrolled by a row, by the wheel, by a page and by the
+    // bar; lines inserted, removed, split and joined above them, by keys and by the program; a
+    // band repaint (a marker key) followed by one that scrolls. With the memo's own fonts, and with
+    // glyphs reaching into the rows above and below, where the rows at the ends of the moved lines
+    // show their neighbours' glyphs.
+    struct TLook {
+        const char* name;
+        std::function<void(TKivColorMemo*)> setup;
+    };
+    const TLook looks[] = {
+        {"the memo's fonts", [](TKivColorMemo*) {}},
+        {"glyphs reaching out of their rows", [](TKivColorMemo* memo) {
+             memo->KeywordFont()->SetHeight(-19);
+             memo->KommentarFont()->SetName("Arial");
+             memo->KommentarFont()->SetHeight(-17);
+             memo->KommentarFont()->SetStyle(fsItalic);
+         }},
+    };
+    for (const TLook& look : looks) {
+        auto pictures = [&](bool literal) {
+            auto* memo = MakeMemo(330, 20);
+            memo->SetScrollBars(TScrollStyle::ssBoth);
+            memo->SetLiteralPainting(literal);
+            look.setup(memo);
+            TStringList list;
+            for (int i = 0; i < 90; ++i) {
+                switch (i % 5) {
+                case 0: list.Add("begin Wg_jy := 'q' + 1; // jy" + std::to_string(i)); break;
+                case 1: list.Add("  if gjW then { Wqy"); break;
+                case 2: list.Add("  pqgj } end;"); break;
+                case 3: list.Add(""); break;
+                default: list.Add("var yg (* Wj *) then"); break;
+                }
+            }
+            memo->SetLines(&list);
+            memo->SetFocus();
+            const TEditText& text = memo->Buffer();
+            auto at = [&](int line, int col) {
+                memo->SetSelStart(text.LineStart(std::min(line, text.LineCount() - 1)) + col);
+                DispatchPendingMessages();
+            };
+            // Removes the first line in view below its top rows that begins with `start`: the line
+            // above it stays, the lines below move up into its rows.
+            auto removeLine = [&](const std::string& start) {
+                for (int line = memo->TopRow() + 2; line < std::min(text.LineCount(), memo->TopRow() + 12); ++line)
+                    if (text.Line(line).rfind(start, 0) == 0) {
+                        memo->Lines()->Delete(line);
+                        DispatchPendingMessages();
+                        return;
+                    }
+            };
+            const std::vector<std::function<void()>> steps = {
+                [&] { at(30, 0); },
+                [&] { TestInput::PressKey(VK_DOWN, 0, 14); },                  // down to the bottom row and past it
+                [&] { TestInput::PressKey(VK_UP, 0, 16); },                    // up past the top row
+                [&] { TestInput::Wheel(memo, 50, 50, -1); },
+                [&] { TestInput::Wheel(memo, 50, 50, 1); },
+                [&] { TestInput::PressKey(VK_NEXT); },
+                [&] { TestInput::PressKey(VK_PRIOR); },
+                [&] { TestInput::PressKey(VK_RETURN); },
+                [&] { TestInput::PressKey(VK_BACK); },
+                [&] { TestInput::Type("\r\r"); },
+                [&] { TestInput::PressKey(VK_BACK, 0, 1); },
+                [&] { memo->Lines()->Delete(memo->TopRow() + 2); DispatchPendingMessages(); },
+                [&] { memo->Lines()->Insert(memo->TopRow() + 1, "begin gjy Wq"); DispatchPendingMessages(); },
+                [&] { memo->Lines()->Delete(memo->TopRow()); DispatchPendingMessages(); },
+                [&] { memo->Lines()->Insert(memo->TopRow(), "(* g"); DispatchPendingMessages(); },
+                [&] { removeLine("begin"); },
+                [&] { removeLine("var"); },
+                // Right (a marker key) at the end of the bottom row: a band repaint, then one that scrolls.
+                [&] { at(memo->TopRow() + 11, 0); TestInput::PressKey(VK_END); TestInput::PressKey(VK_RIGHT, 0, 3); },
+                [&] { TestInput::PressKey(VK_RIGHT); TestInput::PressKey(VK_DOWN, 0, 2); },
+                [&] { TestInput::Click(memo->Handle(), memo->ClientWidth() + 8, memo->ClientHeight() - 4); },
+                [&] { TestInput::Click(memo->Handle(), memo->ClientWidth() + 8, 4); },
+                [&] { TestInput::Click(memo->Handle(), memo->ClientWidth() + 8, memo->ClientHeight() - 30); },
+                [&] { TestInput::PressKey(VK_DOWN, ssShift, 3); TestInput::Type("x"); },
+                [&] { TestInput::PressKey(VK_UP, ssShift, 2); TestInput::PressKey(VK_RETURN); },
+                [&] { TestInput::PressKey(VK_END, ssCtrl); },
+                [&] { TestInput::PressKey(VK_UP, 0, 20); },
+                [&] { TestInput::PressKey(VK_HOME, ssCtrl); },
+            };
+            std::vector<std::vector<uint32_t>> shown;
+            for (int round = 0; round < 3; ++round)
+                for (const auto& step : steps) {
+                    step();
+                    DispatchPendingMessages();
+                    shown.push_back(Pixels(memo, memo->ClientRect()));
+                }
+            delete memo;
+            return shown;
+        };
+        const auto kept = pictures(false);
+        const auto literal = pictures(true);
+        ASSERT_EQ(kept.size(), literal.size());
+        for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << look.name << ", look " << k;
+    }
+}
+
 TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralComputation) {
     // Markers typed far into lines of a few kilobytes change the state after them; the view then
     // goes to the line's end and back, through the scan states kept inside the lines.
