@@ -574,6 +574,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     // The distance of the run of moved lines, once one is found, and whether it has ended.
     std::optional<int64_t> move;
     bool moveEnded = false;
+    size_t keptAt = 0;
     const int64_t h = p.LineHeight;
     const int64_t height = p.Height;
     TScanState state = p.Start;
@@ -587,7 +588,11 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         y += static_cast<int64_t>(v.Breaks.size() + 1) * h;
         v.Part = PartOf(p, i, v.Text, top, y, state);
         TPart& part = v.Part;
-        const TPart* kept = picture.Find(i);
+        // The picture's parts lie top to bottom, their lines ascending: the one for line i lies
+        // at or after the one found for the line before.
+        while (keptAt < picture.Parts().size() && picture.Parts()[keptAt].Line < i) ++keptAt;
+        const TPart* kept =
+            keptAt < picture.Parts().size() && picture.Parts()[keptAt].Line == i ? &picture.Parts()[keptAt] : nullptr;
         v.Same = kept && SamePart(*kept, part);
         if (!v.Same && kept && !exposed && !moveEnded && kept->Top != part.Top &&
             SamePartMoved(*kept, part, move.value_or(part.Top - kept->Top))) {
@@ -670,18 +675,25 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         const int64_t bottom = std::min<int64_t>(part.Bottom + (part.Line >= 0 ? reach.Down : 0), height);
         if (top < bottom) dirty.emplace_back(top, bottom);
     };
+    // The visit of a line, by its number.
+    auto visitOf = [&](int line) -> const TVisit* {
+        const int64_t k = static_cast<int64_t>(line) - p.FirstLine;
+        return line >= 0 && k >= 0 && k < static_cast<int64_t>(visits.size()) ? &visits[static_cast<size_t>(k)] : nullptr;
+    };
     for (const TPart& part : parts) {
-        const bool kept = part.Line >= 0 ? [&] {
-            for (const TVisit& v : visits)
-                if (v.Part.Line == part.Line) return v.Same;
-            return false;
-        }()
-                                         : picture.HasBackground(part.Top, part.Bottom);
+        const bool kept = part.Line >= 0 ? visitOf(part.Line)->Same : picture.HasBackground(part.Top, part.Bottom);
         if (!kept) touch(part);
     }
+    // A line the picture shows stays when its visit found it the same (moved along with the run);
+    // the background, when one of the new background parts is it.
     for (const TPart& old : shown) {
         bool stays = false;
-        for (const TPart& part : parts) stays = stays || SamePart(old, part);
+        if (old.Line >= 0) {
+            const TVisit* v = visitOf(old.Line);
+            stays = v && v->Same;
+        } else {
+            for (const TPart& part : parts) stays = stays || (part.Line < 0 && SamePart(old, part));
+        }
         if (!stays) touch(old);
     }
     for (const auto& rows : picture.Stale()) dirty.push_back(rows);
