@@ -102,12 +102,6 @@ void THighlightPicture::AddUnshown(int64_t top, int64_t bottom) {
     }
 }
 
-const THighlightPicture::TPart* THighlightPicture::Find(int line) const {
-    for (const TPart& part : FParts)
-        if (part.Line == line) return &part;
-    return nullptr;
-}
-
 bool THighlightPicture::HasBackground(int64_t top, int64_t bottom) const {
     for (const TPart& part : FParts)
         if (part.Line < 0 && part.Top == top && part.Bottom == bottom) return true;

@@ -120,8 +120,6 @@ public:
     void SetLeft(int left) { FLeft = left; }
     // Lines [first, first + removed) were replaced by `inserted` lines.
     void LinesReplaced(int first, int removed, int inserted);
-    // The part showing `line`, or nullptr.
-    const TPart* Find(int line) const;
     // Whether the background alone fills client rows [top, bottom) as one part.
     bool HasBackground(int64_t top, int64_t bottom) const;
     // What the picture shows now, top to bottom.
