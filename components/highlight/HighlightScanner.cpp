@@ -386,8 +386,22 @@ template <class Masks>
     ScanSelected(plain, syntax, table, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 
-// Each version of the scan: the plain scan on its own, for the walk that a selection cuts, and the
-// line scan.
+// The scan of a whole line that no selection cuts, each run kept and no line flags carried: most
+// scans. Each pass has it as a function of its own, whose four arguments all come in registers
+// (three of the line scan's eight come on the stack) and whose way in handles no other case.
+template <class Masks>
+[[gnu::always_inline]] inline void ScanWholeUsing(const THighlightSyntax& syntax, std::string_view line,
+                                                  TScanState& state, std::vector<THighlightRun>& runs) {
+#if defined(KIV_WIDE_CLASS_CHANGES)
+    const TClassTable& table = Masks::Wide ? syntax.Table(class_masks::SetsDiffer) : syntax.Table();
+#else
+    const TClassTable& table = syntax.Table();
+#endif
+    ScanPlain(Masks{table}, syntax, table, line, state, false, false, runs, 0, nullptr);
+}
+
+// Each version of the scan: the plain scan on its own, for the walk that a selection cuts; the
+// scan for any case and the whole-line scan; and the line scan, which chooses between the two.
 #if defined(KIV_WIDE_CLASS_CHANGES)
 [[gnu::target("avx512bw,avx512vl,bmi,bmi2"), gnu::flatten]] void ScanPlain64(const THighlightSyntax& syntax, const TClassTable& table,
                                                       std::string_view line, TScanState& state, bool selected,
@@ -395,11 +409,21 @@ template <class Masks>
                                                       int emitFrom, TLineFlags* lineFlags) {
     ScanPlain(TMasks64{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
-[[gnu::target("avx512bw,avx512vl,bmi,bmi2"), gnu::flatten, gnu::aligned(64)]] void ScanLine64(const THighlightSyntax& syntax, std::string_view line,
+[[gnu::target("avx512bw,avx512vl,bmi,bmi2"), gnu::flatten, gnu::noinline]] void ScanAny64(const THighlightSyntax& syntax, std::string_view line,
                                                      TScanState& state, int64_t selStart, int64_t selEnd,
                                                      std::vector<THighlightRun>& runs, int emitFrom,
                                                      TLineFlags* lineFlags) {
     ScanLineUsing<TMasks64>(ScanPlain64, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+}
+[[gnu::target("avx512bw,avx512vl,bmi,bmi2"), gnu::flatten, gnu::noinline, gnu::aligned(64)]] void ScanWhole64(const THighlightSyntax& syntax, std::string_view line,
+                                                     TScanState& state, std::vector<THighlightRun>& runs) {
+    ScanWholeUsing<TMasks64>(syntax, line, state, runs);
+}
+// The line scan: most scans go to the whole-line scan, the others to the one for any case.
+void ScanLine64(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+    if (selEnd <= selStart && emitFrom <= 0 && !lineFlags) return ScanWhole64(syntax, line, state, runs);
+    ScanAny64(syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 [[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] void ScanPlain32(const THighlightSyntax& syntax, const TClassTable& table,
                                                   std::string_view line, TScanState& state, bool selected,
@@ -407,11 +431,20 @@ template <class Masks>
                                                   TLineFlags* lineFlags) {
     ScanPlain(TMasks32{table}, syntax, table, line, state, selected, selectedAfter, runs, emitFrom, lineFlags);
 }
-[[gnu::target("avx2,bmi,bmi2"), gnu::flatten, gnu::aligned(64)]] void ScanLine32(const THighlightSyntax& syntax, std::string_view line,
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten, gnu::noinline]] void ScanAny32(const THighlightSyntax& syntax, std::string_view line,
                                                  TScanState& state, int64_t selStart, int64_t selEnd,
                                                  std::vector<THighlightRun>& runs, int emitFrom,
                                                  TLineFlags* lineFlags) {
     ScanLineUsing<TMasks32>(ScanPlain32, syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
+}
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten, gnu::noinline, gnu::aligned(64)]] void ScanWhole32(const THighlightSyntax& syntax, std::string_view line,
+                                                 TScanState& state, std::vector<THighlightRun>& runs) {
+    ScanWholeUsing<TMasks32>(syntax, line, state, runs);
+}
+void ScanLine32(const THighlightSyntax& syntax, std::string_view line, TScanState& state, int64_t selStart,
+                int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, TLineFlags* lineFlags) {
+    if (selEnd <= selStart && emitFrom <= 0 && !lineFlags) return ScanWhole32(syntax, line, state, runs);
+    ScanAny32(syntax, line, state, selStart, selEnd, runs, emitFrom, lineFlags);
 }
 #endif
 void ScanPlainByByte(const THighlightSyntax& syntax, const TClassTable& table, std::string_view line,
