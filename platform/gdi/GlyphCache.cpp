@@ -181,7 +181,7 @@ void TGlyphCache::Load() {
     TReader r(body.substr(Magic.size()));
     if (r.I32() != ByteOrder || r.Text() != FSettings) return;
     std::map<std::pair<std::string, int>, TKeptFace> faces;
-    std::map<TInstanceKey, TKeptInstance> instances;
+    std::map<TInstanceKey, std::unique_ptr<TKeptInstance>> instances;   // read in place, never copied
     const int32_t faceCount = r.I32();
     if (!r.Ok() || faceCount < 0) return;
     for (int32_t i = 0; i < faceCount; ++i) {
@@ -198,9 +198,9 @@ void TGlyphCache::Load() {
     const int32_t instanceCount = r.I32();
     if (!r.Ok() || instanceCount < 0) return;
     for (int32_t i = 0; i < instanceCount; ++i) {
-        TKeptInstance k;
-        if (!ReadInstance(r, k) || !faces.count({k.File, k.Index})) return;
-        TInstanceKey key{k.File, k.Index, k.Ppem, k.SynthBold, k.SynthItalic};
+        auto k = std::make_unique<TKeptInstance>();
+        if (!ReadInstance(r, *k) || !faces.count({k->File, k->Index})) return;
+        TInstanceKey key{k->File, k->Index, k->Ppem, k->SynthBold, k->SynthItalic};
         instances[key] = std::move(k);
     }
     if (!r.Ok() || !r.AtEnd()) return;
@@ -209,7 +209,7 @@ void TGlyphCache::Load() {
     for (auto it = faces.begin(); it != faces.end();)
         it = FileIdentity(it->second.File) == it->second.Identity ? std::next(it) : faces.erase(it);
     for (auto it = instances.begin(); it != instances.end();)
-        it = faces.count({it->second.File, it->second.Index}) ? std::next(it) : instances.erase(it);
+        it = faces.count({it->second->File, it->second->Index}) ? std::next(it) : instances.erase(it);
     FFaces = std::move(faces);
     FInstances = std::move(instances);
 }
@@ -224,7 +224,7 @@ const TKeptInstance* TGlyphCache::Instance(const std::string& file, int index, i
                                            bool synthItalic) {
     Load();
     auto it = FInstances.find({file, index, ppem, synthBold, synthItalic});
-    return it == FInstances.end() ? nullptr : &it->second;
+    return it == FInstances.end() ? nullptr : it->second.get();
 }
 
 void TGlyphCache::Save(const std::vector<TKeptFace>& faces, const std::vector<TKeptInstance>& instances) {

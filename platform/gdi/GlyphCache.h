@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -73,7 +74,7 @@ private:
     bool FLoaded = false;
     std::optional<std::string> FText;   // the file as read, when it was whole and of these settings
     std::map<std::pair<std::string, int>, TKeptFace> FFaces;
-    std::map<TInstanceKey, TKeptInstance> FInstances;
+    std::map<TInstanceKey, std::unique_ptr<TKeptInstance>> FInstances;
 
     void Load();
 };
