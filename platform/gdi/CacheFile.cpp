@@ -1,13 +1,16 @@
 // The font engine's cache files: their place, and reading and writing them whole.
 #include "platform/gdi/CacheFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -19,6 +22,33 @@ std::string AbsoluteVariable(const char* name) {
 std::string Dirname(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+constexpr size_t HashDigits = 16;
+
+// FNV-1a over the program's path: short, stable across runs and builds.
+std::string PathHash(std::string_view path) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : path) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    char text[HashDigits + 1];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+bool IsHash(std::string_view s) {
+    return s.size() == HashDigits &&
+           s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// "<name>-<hash>" split into the name and the hash; nullopt where the name does not end so.
+std::optional<std::pair<std::string_view, std::string_view>> SplitHash(std::string_view name) {
+    if (name.size() < HashDigits + 2 || name[name.size() - HashDigits - 1] != '-') return std::nullopt;
+    const std::string_view hash = name.substr(name.size() - HashDigits);
+    if (!IsHash(hash)) return std::nullopt;
+    return std::pair{name.substr(0, name.size() - HashDigits - 1), hash};
 }
 
 } // namespace
@@ -37,14 +67,42 @@ std::string CacheFilePath(std::string_view stem) {
         if (home.empty()) return {};
         base = home + "/.cache";
     }
-    std::string program = ProgramPath();
-    program = program.substr(program.rfind('/') + 1);
+    const std::string path = ProgramPath();
+    std::string program = path.substr(path.rfind('/') + 1);
     if (program.empty()) return {};
     for (char& c : program)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
               c == '_'))
             c = '_';
-    return base + "/kiv/" + std::string(stem) + "-" + program;
+    return base + "/kiv/" + std::string(stem) + "-" + program + "-" + PathHash(path);
+}
+
+std::vector<TOtherCopyFile> OtherCopiesCacheFiles(const std::string& path) {
+    std::vector<TOtherCopyFile> found;
+    const std::string folder = Dirname(path);
+    const std::string_view base = std::string_view(path).substr(path.rfind('/') + 1);
+    const auto own = SplitHash(base);
+    if (!own) return found;
+    const std::string_view prefix = own->first;   // "<stem>-<name>"
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return found;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        const auto other = SplitHash(name);
+        if (name == prefix || (other && other->first == prefix && other->second != own->second))
+            found.push_back({folder + "/" + std::string(name), name != prefix});
+    }
+    closedir(dir);
+    return found;
+}
+
+std::string CompanionCacheFile(const std::string& path, std::string_view stem) {
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    for (std::string_view own : CacheStems)
+        if (path.compare(start, own.size() + 1, std::string(own) + "-") == 0)
+            return path.substr(0, start) + std::string(stem) + path.substr(start + own.size());
+    return {};
 }
 
 std::optional<std::string> ReadCacheFile(const std::string& path, size_t maxBytes) {

@@ -248,6 +248,35 @@ std::set<std::string> ConfigurationPaths(bool& usesCwd) {
     return paths;
 }
 
+// The program path the file records, where it is a font answers file that names one.
+std::optional<std::string> RecordedProgram(std::string_view text) {
+    if (text.substr(0, Magic.size() + 1) != std::string(Magic) + "\n") return std::nullopt;
+    constexpr std::string_view Probe = "\nprobe\tprogram\t\t";
+    const size_t at = text.find(Probe);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t start = at + Probe.size(), end = text.find('\n', start);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::optional<std::string> path = Unescape(text.substr(start, end - start));
+    if (!path || path->empty() || (*path)[0] != '/') return std::nullopt;
+    return path;
+}
+
+// Files of this program's name left by copies at paths that are gone, and the files it had before
+// they were named by path, are removed with their glyph files: the folder holds no more than one
+// pair per copy that still exists. Files that record no program path are left alone.
+void RemoveFilesOfGoneCopies(const std::string& path) {
+    for (const TOtherCopyFile& other : OtherCopiesCacheFiles(path)) {
+        if (other.Hashed) {
+            const std::optional<std::string> text = ReadCacheFile(other.Path, MaxFileBytes);
+            if (!text) continue;
+            const std::optional<std::string> program = RecordedProgram(*text);
+            struct stat st;
+            if (!program || stat(program->c_str(), &st) == 0 || errno != ENOENT) continue;
+        }
+        for (std::string_view stem : CacheStems) unlink(CompanionCacheFile(other.Path, stem).c_str());
+    }
+}
+
 } // namespace
 
 TFaceAnswer AskFontconfig(const TFaceQuery& query) {
@@ -433,5 +462,5 @@ void TFaceCache::Write() const {
     }
     text += "end\n";
     if (text.size() > MaxFileBytes) return;
-    WriteCacheFile(FPath, text);
+    if (WriteCacheFile(FPath, text)) RemoveFilesOfGoneCopies(FPath);
 }

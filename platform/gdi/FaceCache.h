@@ -43,8 +43,10 @@ TFaceAnswer AskFontconfig(const TFaceQuery& query);
 // absent. Writing goes to a temporary file renamed over the old one; where it fails (a folder that
 // cannot be made or written), answers still come from fontconfig.
 //
-// The file: $XDG_CACHE_HOME/kiv/faces-<program> (or ~/.cache/kiv/...). KIV_FONT_CACHE=off turns
-// the cache off; fontconfig is then asked at every start.
+// The file: $XDG_CACHE_HOME/kiv/faces-<program>-<hash of its path> (or ~/.cache/kiv/...): copies
+// of a program at other paths keep their own. Writing it removes the files of copies whose path is
+// gone, with their glyph files (CacheFile.h). KIV_FONT_CACHE=off turns the cache off; fontconfig is
+// then asked at every start.
 class TFaceCache {
 public:
     // The file for this program, or empty when the cache is off or there is no cache folder.

@@ -50,8 +50,9 @@ struct TKeptInstance {
 // larger than 4 MiB, a symbolic link or of another format counts as absent. It is replaced whole
 // (written beside it, then renamed), and only when what it would hold differs from what it holds.
 //
-// The file: $XDG_CACHE_HOME/kiv/glyphs-<program> (or ~/.cache/kiv/...), beside the font answers
-// (FaceCache.h). KIV_FONT_CACHE=off turns it off with them.
+// The file: $XDG_CACHE_HOME/kiv/glyphs-<program>-<hash of its path> (or ~/.cache/kiv/...), beside
+// the font answers of the same name, and removed with them (FaceCache.h). KIV_FONT_CACHE=off turns
+// it off with them.
 class TGlyphCache {
 public:
     static std::string DefaultPath();

@@ -258,16 +258,62 @@ TEST_F(FaceCache, AFolderThatCannotBeWrittenStillGivesFontconfigsAnswers) {
 TEST_F(FaceCache, ItsFileIsInTheUsersCacheFolderUnlessTurnedOff) {
     Env.Set("KIV_FONT_CACHE", std::nullopt);
     Env.Set("XDG_CACHE_HOME", Dir.string());
-    EXPECT_EQ(TFaceCache::DefaultPath(), (Dir / "kiv" / "faces-test_gdi").string());
+    // Named by the program and a hash of its path: the same for every run of this program.
+    const std::string path = TFaceCache::DefaultPath();
+    const std::string folder = (Dir / "kiv" / "faces-test_gdi-").string();
+    ASSERT_EQ(path.substr(0, folder.size()), folder);
+    EXPECT_EQ(path.size(), folder.size() + 16);
+    EXPECT_EQ(path.find_first_not_of("0123456789abcdef", folder.size()), std::string::npos);
+    EXPECT_EQ(TFaceCache::DefaultPath(), path);
+    const std::string hash = path.substr(folder.size());
     Env.Set("XDG_CACHE_HOME", "relative/is/ignored");
     Env.Set("HOME", Dir.string());
-    EXPECT_EQ(TFaceCache::DefaultPath(), (Dir / ".cache" / "kiv" / "faces-test_gdi").string());
+    EXPECT_EQ(TFaceCache::DefaultPath(), (Dir / ".cache" / "kiv" / ("faces-test_gdi-" + hash)).string());
     Env.Set("KIV_FONT_CACHE", "off");
     EXPECT_EQ(TFaceCache::DefaultPath(), "");
     TFaceCache off{""};
     const TFaceQuery q{"Liberation Sans", false, false, true};
     EXPECT_EQ(off.Answer(q), AskFontconfig(q));
     EXPECT_FALSE(off.Find(q));
+}
+
+TEST_F(FaceCache, WritingItsFileRemovesThoseOfCopiesWhosePathIsGone) {
+    Env.Set("KIV_FONT_CACHE", std::nullopt);
+    Env.Set("XDG_CACHE_HOME", Dir.string());
+    const fs::path own = TFaceCache::DefaultPath();
+    const fs::path folder = own.parent_path();
+    const TFaceQuery q{"Liberation Sans", false, false, true};
+    TFaceCache(own.string()).Answer(q);
+    const std::string valid = ReadFile(own);
+    const std::string program = "probe\tprogram\t\t";
+    const size_t at = valid.find(program) + program.size();
+    // This program's answers as a copy at `path` would have written them.
+    auto of = [&](const std::string& path) { return valid.substr(0, at) + path + valid.substr(valid.find('\n', at)); };
+    const std::string gone = (Dir / "gone" / "test_gdi").string();
+    WriteFile(Dir / "here", "a program");
+    struct TFile {
+        const char* Name;
+        std::string Text;
+        bool Removed;
+    };
+    const std::vector<TFile> files = {
+        {"faces-test_gdi-00000000000000aa", of(gone), true},
+        {"glyphs-test_gdi-00000000000000aa", "its glyphs", true},
+        {"faces-test_gdi-00000000000000bb", of((Dir / "here").string()), false},
+        {"glyphs-test_gdi-00000000000000bb", "its glyphs", false},
+        {"faces-test_gdi-00000000000000cc", "kiv-faces 1\nend\n", false},           // records no program
+        {"faces-test_gdi-00000000000000dd", of("relative/test_gdi"), false},
+        {"faces-test_gdi-00000000000000DD", of(gone), false},                        // not a hash of ours
+        {"faces-test_gdi", "kiv-faces 1\nend\n", true},                             // named as before
+        {"glyphs-test_gdi", "old glyphs", true},
+        {"faces-other-00000000000000aa", of(gone), false},                           // another program
+        {"glyphs-test_gdi-00000000000000ee", "glyphs without answers", false},
+    };
+    fs::remove(own);
+    for (const TFile& f : files) WriteFile(folder / f.Name, f.Text);
+    TFaceCache(own.string()).Answer(q);
+    ASSERT_TRUE(fs::exists(own));
+    for (const TFile& f : files) EXPECT_EQ(fs::exists(folder / f.Name), !f.Removed) << f.Name;
 }
 
 } // namespace

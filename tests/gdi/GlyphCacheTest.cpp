@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/CacheFile.h"
+#include "platform/gdi/FaceCache.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GlyphCache.h"
 #include "tests/gdi/TestEnvironment.h"
@@ -301,7 +302,12 @@ TEST_F(GlyphCache, ItsFileIsBesideTheFontAnswersUnlessTurnedOff) {
     TEnvironment env;
     env.Set("KIV_FONT_CACHE", std::nullopt);
     env.Set("XDG_CACHE_HOME", Dir.string());
-    EXPECT_EQ(TGlyphCache::DefaultPath(), (Dir / "kiv" / "glyphs-test_gdi").string());
+    const std::string answers = TFaceCache::DefaultPath();
+    const std::string glyphs = TGlyphCache::DefaultPath();
+    EXPECT_EQ(fs::path(glyphs).parent_path(), Dir / "kiv");
+    EXPECT_EQ(fs::path(answers).parent_path(), Dir / "kiv");
+    EXPECT_EQ("glyphs-" + fs::path(answers).filename().string().substr(6), fs::path(glyphs).filename().string())
+        << "the same program name and path hash";
     env.Set("KIV_FONT_CACHE", "off");
     EXPECT_EQ(TGlyphCache::DefaultPath(), "");
 }
