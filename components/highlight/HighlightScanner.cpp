@@ -1,9 +1,4 @@
 // The highlight scanner: character classes, marker rules and run styles for one line.
-// gcc would otherwise pass a run to a copy of the vector's push_back made for it, and call that
-// copy from some of the scan's places that keep a run, where the scan's loop wants them inline.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-ipa-sra")
-#endif
 #include "components/highlight/HighlightScanner.h"
 
 #include <algorithm>
