@@ -35,16 +35,6 @@ std::vector<TFaceQuery> Queries() {
     return queries;
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Sets a path's modification time `minutesAgo` minutes back: inputs newer than fontconfig's load
 // are never kept, so every input a test makes is dated well before it.
 void Age(const fs::path& path, int minutesAgo) {

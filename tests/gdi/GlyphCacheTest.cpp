@@ -22,16 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class GlyphCache : public ::testing::Test {
 protected:
     fs::path Dir = fs::temp_directory_path() / ("kiv-glyphcache-" + std::to_string(getpid()));

@@ -1,7 +1,11 @@
-// Environment variables set for one test and put back afterwards.
+// What the cache file tests share: environment variables set for one test and put back
+// afterwards, and files written and read whole.
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,3 +36,13 @@ public:
 private:
     std::map<std::string, std::optional<std::string>> FSaved;
 };
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
