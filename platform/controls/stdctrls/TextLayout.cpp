@@ -176,21 +176,32 @@ bool TTextLayout::ShiftMarks(int line, const TTextChange& change) const {
     TSlot* slot = SlotOf(line);
     if (!slot || slot->Width < 0 || slot->ValidCols != INT_MAX || FWidths[line] != kWidthInSlot)
         return false;
-    const std::string_view s = FText.Line(line);
-    const int n = static_cast<int>(s.size());
+    const int lineStart = FText.LineStart(line);
+    const int n = FText.LineLength(line);
     const int d = change.InsertedLength - change.RemovedLength;
     const int oldN = n - d;
-    const int e = change.Start - FText.LineStart(line);
+    const int e = change.Start - lineStart;
     const int oldEnd = e + change.RemovedLength;   // the old line from here on is the new one from e + ins
     const int newEnd = e + change.InsertedLength;
     if (n < kMarkStep || e < 0 || newEnd > n || oldEnd > oldN ||
-        slot->Marks.size() != static_cast<size_t>(oldN / kMarkStep) ||
-        std::memchr(s.data() + newEnd, '\t', static_cast<size_t>(n - newEnd)))
+        slot->Marks.size() != static_cast<size_t>(oldN / kMarkStep))
         return false;
-    auto sum = [&](int from, int to) {   // advances of new bytes [from, to): no tabs there
+    // The line is read as two pieces that meet at the edit's end, where the text store's gap lies
+    // after the edit: the whole line in one piece would move the gap out of a long line and the
+    // next edit would move it back, two copies of the line per keystroke.
+    const int first = e / kMarkStep * kMarkStep;
+    const std::string_view head = FText.View(lineStart + first, newEnd - first);
+    const std::string_view tail = FText.View(lineStart + newEnd, n - newEnd);
+    if (std::memchr(tail.data(), '\t', tail.size()))
+        return false;
+    auto at = [&](int i) {   // new byte i, i >= first
+        return static_cast<unsigned char>(i < newEnd ? head[static_cast<size_t>(i - first)]
+                                                     : tail[static_cast<size_t>(i - newEnd)]);
+    };
+    auto sum = [&](int from, int to) {   // advances of new bytes [from, to) >= newEnd: no tabs there
         int w = 0;
         for (int i = from; i < to; ++i)
-            w += FMetrics.Advance[static_cast<unsigned char>(s[static_cast<size_t>(i)])];
+            w += FMetrics.Advance[at(i)];
         return w;
     };
     const std::vector<int>& old = slot->Marks;
@@ -207,10 +218,10 @@ bool TTextLayout::ShiftMarks(int line, const TTextChange& change) const {
     };
     // Measured from the last mark at or before the edit through the inserted bytes.
     std::vector<int> marks(old.begin(), old.begin() + e / kMarkStep);
-    int col = e / kMarkStep * kMarkStep;
+    int col = first;
     int x = marks.empty() ? 0 : marks.back();
     for (; col < newEnd; ++col) {
-        x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
+        x += FMetrics.Width(at(col), x);
         if ((col + 1) % kMarkStep == 0)
             marks.push_back(x);
     }
@@ -536,8 +547,8 @@ int TTextLayout::RowOfIndex(int index, bool atRowEnd) const {
 
 int TTextLayout::XOfIndex(int row, int index) const {
     const TTextRow r = Row(row);
-    const std::string_view s = FText.Line(r.Line);
-    const int col = std::clamp(index - FText.LineStart(r.Line), r.StartCol, r.EndCol);
+    const int lineStart = FText.LineStart(r.Line);
+    const int col = std::clamp(index - lineStart, r.StartCol, r.EndCol);
     int i = r.StartCol;
     int x = 0;
     if (const std::vector<int>* marks = MarksOf(r.Line)) {
@@ -547,8 +558,11 @@ int TTextLayout::XOfIndex(int row, int index) const {
             x = (*marks)[k - 1];
         }
     }
-    for (; i < col; ++i)
-        x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(i)]), x);
+    // Only the bytes measured are read: the text store's gap, at the caret, moves a few bytes at
+    // most instead of out of a long line.
+    const std::string_view s = FText.View(lineStart + i, col - i);
+    for (const char c : s)
+        x += FMetrics.Width(static_cast<unsigned char>(c), x);
     return x;
 }
 
