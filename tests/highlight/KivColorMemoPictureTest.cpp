@@ -208,6 +208,13 @@ protected:
             ASSERT_TRUE(kept[k].second == literal[k].second) << "seed " << seed << ", after " << kept[k].first;
         }
     }
+
+    // The kept memo's pictures against the literal memo's, look by look; `what` names the case.
+    static void ExpectSameLooks(const std::vector<std::vector<uint32_t>>& kept,
+                                const std::vector<std::vector<uint32_t>>& literal, const std::string& what) {
+        ASSERT_EQ(kept.size(), literal.size());
+        for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << what << "look " << k;
+    }
 };
 
 TEST_F(KivColorMemoPictureTest, EveryPictureEqualsTheLiteralComputation) {
@@ -318,8 +325,7 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfLinesMovedUpOrDownEqualsTheLiteral
         };
         const auto kept = pictures(false);
         const auto literal = pictures(true);
-        ASSERT_EQ(kept.size(), literal.size());
-        for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << look.name << ", look " << k;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLooks(kept, literal, std::string(look.name) + ", "));
     }
 }
 
@@ -369,8 +375,7 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralCo
     };
     const auto kept = pictures(false);
     const auto literal = pictures(true);
-    ASSERT_EQ(kept.size(), literal.size());
-    for (size_t k = 0; k < kept.size(); ++k) ASSERT_TRUE(kept[k] == literal[k]) << "look " << k;
+    ExpectSameLooks(kept, literal, "");
 }
 
 TEST_F(KivColorMemoPictureTest, EveryPictureOfSlantedGlyphsScrolledSidewaysEqualsTheLiteralComputation) {
@@ -426,9 +431,7 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfSlantedGlyphsScrolledSidewaysEqual
         };
         const auto kept = pictures(false);
         const auto literal = pictures(true);
-        ASSERT_EQ(kept.size(), literal.size());
-        for (size_t k = 0; k < kept.size(); ++k)
-            ASSERT_TRUE(kept[k] == literal[k]) << look.CommentFace << ", look " << k;
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLooks(kept, literal, std::string(look.CommentFace) + ", "));
     }
 }
 
