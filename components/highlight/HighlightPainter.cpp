@@ -294,6 +294,21 @@ struct TPaintResources {
 
 namespace {
 
+// A line as a pass reads it: whole, or a part at a time (a long line placed by the control's
+// columns, whose parts away from the view are never asked for).
+struct TPassLine {
+    std::string_view Whole;   // the line, unless it is read in parts
+    // Reads it in parts when given: the painting's LinePart.
+    const std::function<std::string_view(int, int, int)>* Parts = nullptr;
+    int Number = 0;
+    int Length = 0;
+    // Bytes [from, from + count), used before the next part is asked for.
+    std::string_view Part(int from, int count) const {
+        return Parts ? (*Parts)(Number, from, count)
+                     : Whole.substr(static_cast<size_t>(from), static_cast<size_t>(count));
+    }
+};
+
 // One paint's pass over its lines: scanning a line into runs and drawing them, on rows wrapped where
 // the control wraps them, with tabs to the tab stops.
 class TLinePass {
@@ -319,6 +334,7 @@ public:
                        p.Rows->ColumnAtOrAfter && p.Rows->XOfColumn;
         for (const TFontAdvances* a : Advances)
             LayoutPlaced = LayoutPlaced && std::equal(a->Width, a->Width + 256, p.Rows->Advances->begin());
+        ReadsParts = LayoutPlaced && p.Checkpoints && p.LineLength && p.LinePart;
     }
 
     // The rows drawn on: client rows [first, second); everything when not given.
@@ -335,10 +351,29 @@ public:
     int FontIdentity = -1;
     bool Opaque = false;
 
+    // Line `i` as this pass reads it: in parts when the lines can be read so and it is a line the
+    // kept scan states cover, placed by the control's columns, whose parts near the view are all a
+    // paint reads; whole otherwise.
+    TPassLine Line(int i, const std::vector<int>& breaks) const {
+        TPassLine line;
+        line.Number = i;
+        if (ReadsParts && breaks.empty()) {
+            line.Length = P.LineLength(i);
+            if (line.Length >= P.Checkpoints->Spacing())
+                line.Parts = &P.LinePart;
+            else   // the length known, the part is what At would look up again
+                line.Whole = P.LinePart(i, 0, line.Length);
+            return line;
+        }
+        line.Whole = P.Lines.At(i);
+        line.Length = static_cast<int>(line.Whole.size());
+        return line;
+    }
+
     // Scans line `i` entered with `state` into `runs` (the runs wholly outside the picture may be
     // left out, and all of them when `hidden`); leaves the state after it. Returns the first byte
     // whose run was emitted, for Draw.
-    int Scan(int i, std::string_view line, const std::vector<int>& breaks, bool hidden, TScanState& state,
+    int Scan(int i, const TPassLine& line, const std::vector<int>& breaks, bool hidden, TScanState& state,
              std::vector<THighlightRun>& runs) const {
         runs.clear();
         const int emitFrom = EmitFrom(i, line, breaks);
@@ -349,15 +384,20 @@ public:
             if (!hidden && right > 0)
                 emitTo = byLayout(breaks) ? P.Rows->ColumnAtOrAfter(i, right)
                                           : static_cast<int>(std::min<int64_t>((right + Cell - 1) / Cell, INT32_MAX));
-            P.Checkpoints->Scan(*P.Syntax, i, line, state, P.SelStart, P.SelEnd, runs, emitFrom, emitTo);
+            if (line.Parts) {
+                const TLineParts parts{line.Length, [&line](int from, int count) { return line.Part(from, count); }};
+                P.Checkpoints->Scan(*P.Syntax, i, parts, state, P.SelStart, P.SelEnd, runs, emitFrom, emitTo);
+            } else {
+                P.Checkpoints->Scan(*P.Syntax, i, line.Whole, state, P.SelStart, P.SelEnd, runs, emitFrom, emitTo);
+            }
         } else {
-            ScanLine(*P.Syntax, line, state, P.SelStart, P.SelEnd, runs, emitFrom);
+            ScanLine(*P.Syntax, line.Whole, state, P.SelStart, P.SelEnd, runs, emitFrom);
         }
         return emitFrom;
     }
 
     // Draws the runs of line `i` whose first row lies at client y `top`.
-    void Draw(int i, std::string_view line, const std::vector<int>& breaks, int64_t top, int emitFrom,
+    void Draw(int i, const TPassLine& line, const std::vector<int>& breaks, int64_t top, int emitFrom,
               const std::vector<THighlightRun>& runs) {
         const int64_t h = P.LineHeight;
         int64_t x = P.Left;
@@ -382,9 +422,10 @@ public:
                     shows = RowShows(rowY);
                 }
                 const int pieceEnd = std::min(end, rowEnd);
-                const std::string_view piece = line.substr(static_cast<size_t>(pos), static_cast<size_t>(pieceEnd - pos));
+                const int pieceStart = pos;
                 pos = pieceEnd;
                 if (!shows || x >= RightEdge) continue;
+                const std::string_view piece = line.Part(pieceStart, pieceEnd - pieceStart);
                 if (TabWidth == 0) {
                     x = Text(piece, run, x, rowY);
                     continue;
@@ -422,15 +463,16 @@ private:
     // Runs ending at a byte left of the first byte emitted end left of the picture; no pen
     // position on the line leaves the 32-bit range there. A byte's offset gives its place only on
     // one row without tabs.
-    bool CellPlaced(std::string_view line, const std::vector<int>& breaks) const {
+    bool CellPlaced(const TPassLine& line, const std::vector<int>& breaks) const {
         return Cell > 0 && breaks.empty() &&
-               std::abs(static_cast<int64_t>(P.Left)) + static_cast<int64_t>(line.size()) * Cell < INT32_MAX &&
-               (TabWidth == 0 || line.find('\t') == std::string_view::npos);
+               std::abs(static_cast<int64_t>(P.Left)) + static_cast<int64_t>(line.Length) * Cell < INT32_MAX &&
+               (TabWidth == 0 || line.Whole.find('\t') == std::string_view::npos);
     }
-    bool Placed(std::string_view line, const std::vector<int>& breaks) const {
+    // A line read in parts is placed by the control's columns.
+    bool Placed(const TPassLine& line, const std::vector<int>& breaks) const {
         return byLayout(breaks) || CellPlaced(line, breaks);
     }
-    int EmitFrom(int i, std::string_view line, const std::vector<int>& breaks) const {
+    int EmitFrom(int i, const TPassLine& line, const std::vector<int>& breaks) const {
         if (LeftEdge <= P.Left) return 0;
         if (byLayout(breaks)) return P.Rows->ColumnAtOrBefore(i, LeftEdge - P.Left);
         if (!CellPlaced(line, breaks)) return 0;
@@ -462,11 +504,12 @@ private:
     int Cell = 0;
     int TabWidth = 0;
     bool LayoutPlaced = false;
+    bool ReadsParts = false;   // long lines placed by the layout are read in parts
 };
 
 // A line's part of a kept picture: its rows at client y [top, bottom), entered with `state`.
-THighlightPicture::TPart PartOf(const THighlightPainting& p, int line, std::string_view text, int64_t top,
-                                int64_t bottom, const TScanState& state) {
+THighlightPicture::TPart PartOf(const THighlightPainting& p, int line, int length, int64_t top, int64_t bottom,
+                                const TScanState& state) {
     THighlightPicture::TPart part;
     part.Line = line;
     part.Top = top;
@@ -476,7 +519,7 @@ THighlightPicture::TPart PartOf(const THighlightPainting& p, int line, std::stri
     part.Selected = state.Selected;
     // The selection reaches a line's scan through its offsets up to the one after its end.
     const int64_t from = std::max<int64_t>(p.SelStart - state.Index, 0);
-    const int64_t to = std::min<int64_t>(p.SelEnd - state.Index, static_cast<int64_t>(text.size()) + 1);
+    const int64_t to = std::min<int64_t>(p.SelEnd - state.Index, static_cast<int64_t>(length) + 1);
     if (from < to) {
         part.SelFrom = from;
         part.SelTo = to;
@@ -516,15 +559,15 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
     int64_t y = p.FirstLineTop + static_cast<int64_t>(p.FirstLine) * h;
     for (int i = p.FirstLine; i < p.Lines.Count; ++i) {
         if (y > p.Height || (p.Band && y >= p.Band->second)) break;
-        const std::string_view line = p.Lines.At(i);
         breaks.clear();
         if (p.Rows && p.Rows->Breaks) p.Rows->Breaks(i, breaks);
+        const TPassLine line = pass.Line(i, breaks);
         const int64_t top = y;
         y += static_cast<int64_t>(breaks.size() + 1) * h;
         // Above the band: its state carries on, nothing is drawn.
         const bool aboveBand = p.Band && y <= p.Band->first;
         THighlightPicture::TPart part;
-        if (parts && !aboveBand) part = PartOf(p, i, line, top, y, state);
+        if (parts && !aboveBand) part = PartOf(p, i, line.Length, top, y, state);
         const int emitFrom = pass.Scan(i, line, breaks, aboveBand, state, runs);
         if (aboveBand) continue;
         pass.Draw(i, line, breaks, top, emitFrom, runs);
@@ -556,7 +599,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     using TPart = THighlightPicture::TPart;
     struct TVisit {
         TPart Part;
-        std::string_view Text;
+        TPassLine Text;
         std::vector<int> Breaks;
         bool Same = false;
         int EmitFrom = 0;
@@ -576,11 +619,11 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     const int64_t firstTop = y;
     for (int i = p.FirstLine; i < p.Lines.Count && y <= height; ++i) {
         TVisit v;
-        v.Text = p.Lines.At(i);
         if (p.Rows && p.Rows->Breaks) p.Rows->Breaks(i, v.Breaks);
+        v.Text = pass.Line(i, v.Breaks);
         const int64_t top = y;
         y += static_cast<int64_t>(v.Breaks.size() + 1) * h;
-        v.Part = PartOf(p, i, v.Text, top, y, state);
+        v.Part = PartOf(p, i, v.Text.Length, top, y, state);
         TPart& part = v.Part;
         // The picture's parts lie top to bottom, their lines ascending: the one for line i lies
         // at or after the one found for the line before.
@@ -595,7 +638,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         } else if (move) {
             moveEnded = true;
         }
-        const int64_t next = state.Index + static_cast<int64_t>(v.Text.size()) + 2;
+        const int64_t next = state.Index + static_cast<int64_t>(v.Text.Length) + 2;
         if (v.Same) {
             state = kept->After;
         } else {

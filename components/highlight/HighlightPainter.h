@@ -212,6 +212,12 @@ struct THighlightPainting {
     // at the states kept here for line i of Lines rather than at their start: the picture is the
     // same.
     TScanCheckpoints* Checkpoints = nullptr;
+    // When both are given with Checkpoints, line i's length and bytes [from, from + count) of it,
+    // a part used before the next is asked for: the lines the kept states cover that the control's
+    // columns place (THighlightRows) are then read a part at a time near the view instead of
+    // whole through Lines.At. The picture is the same.
+    std::function<int(int line)> LineLength;
+    std::function<std::string_view(int line, int from, int count)> LinePart;
 };
 
 // The first line whose top does not lie more than a line height above the top edge.

@@ -279,6 +279,11 @@ void TKivColorMemo::PaintHighlighted(int mode) {
         painting.SkipHiddenRuns = true;
         FCheckpoints.Follow(0);
         painting.Checkpoints = &FCheckpoints;
+        // Long lines are read near the view alone: the text store's gap, at the caret, then
+        // stays where it is instead of moving out of the caret's line at every paint and back at
+        // the next key.
+        painting.LineLength = [&text](int i) { return text.LineLength(i); };
+        painting.LinePart = [&text](int i, int from, int count) { return text.View(text.LineStart(i) + from, count); };
     }
     THighlightRows rows;
     rows.TabWidth = layout.Metrics().TabWidth;

@@ -21,21 +21,35 @@ std::pair<int64_t, int64_t> SelectedPart(int64_t start, int pos, int64_t selStar
 // How far before the first byte shown a scan leaves its near point.
 constexpr int kNearLead = 16;
 
+// Bytes a search for a cut reads at a time.
+constexpr int kCutChunk = 256;
+
 // The first byte at or after `from` (and after the first) whose class differs from the byte
 // before it; the line's length when there is none.
-int NextCut(const std::array<TCharClass, 256>& table, std::string_view line, int from) {
-    const int n = static_cast<int>(line.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (int c = std::max(from, 1); c < n; ++c)
-        if (table[bytes[c]] != table[bytes[c - 1]]) return c;
+int NextCut(const std::array<TCharClass, 256>& table, const TLineParts& line, int from) {
+    const int n = line.Length;
+    // Each part read starts a byte before the first byte it tests, which is compared with that one.
+    for (int c = std::max(from, 1); c < n;) {
+        const int count = std::min(n - c, kCutChunk);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.Part(c - 1, count + 1).data());
+        for (int k = 1; k <= count; ++k)
+            if (table[bytes[k]] != table[bytes[k - 1]]) return c - 1 + k;
+        c += count;
+    }
     return n;
 }
 
 // The last byte in (floor, from] whose class differs from the byte before it; -1 when there is none.
-int PrevCut(const std::array<TCharClass, 256>& table, std::string_view line, int from, int floor) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (int c = std::min(from, static_cast<int>(line.size()) - 1); c > std::max(floor, 0); --c)
-        if (table[bytes[c]] != table[bytes[c - 1]]) return c;
+int PrevCut(const std::array<TCharClass, 256>& table, const TLineParts& line, int from, int floor) {
+    const int low = std::max(floor, 0);
+    for (int c = std::min(from, line.Length - 1); c > low;) {
+        // Bytes (c - count, c] tested, each against the one before it.
+        const int count = std::min(c - low, kCutChunk);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.Part(c - count, count + 1).data());
+        for (int k = count; k >= 1; --k)
+            if (table[bytes[k]] != table[bytes[k - 1]]) return c - count + k;
+        c -= count;
+    }
     return -1;
 }
 
@@ -115,9 +129,22 @@ void TScanCheckpoints::LinesReplaced(int first, int removed, int inserted) {
 void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::string_view line, TScanState& state,
                             int64_t selStart, int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
                             int emitTo) {
-    const int n = static_cast<int>(line.size());
-    if (n < FSpacing) {
+    if (static_cast<int>(line.size()) < FSpacing) {
         ScanLine(syntax, line, state, selStart, selEnd, runs, emitFrom);
+        return;
+    }
+    const TLineParts parts{static_cast<int>(line.size()), [line](int from, int count) {
+                               return line.substr(static_cast<size_t>(from), static_cast<size_t>(count));
+                           }};
+    Scan(syntax, number, parts, state, selStart, selEnd, runs, emitFrom, emitTo);
+}
+
+void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, const TLineParts& line, TScanState& state,
+                            int64_t selStart, int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom,
+                            int emitTo) {
+    const int n = line.Length;
+    if (n < FSpacing) {
+        ScanLine(syntax, line.Part(0, n), state, selStart, selEnd, runs, emitFrom);
         return;
     }
     auto it = FLines.find(number);
@@ -218,8 +245,8 @@ void TScanCheckpoints::Scan(const THighlightSyntax& syntax, int number, std::str
         }
         st.Index = start + pos;
         const size_t first = runs.size();
-        ScanLine(syntax, line.substr(static_cast<size_t>(pos), static_cast<size_t>(cut - pos)), st, selStart, selEnd,
-                 runs, pos < emitTo ? emitFrom - pos : INT_MAX, &flags);
+        ScanLine(syntax, line.Part(pos, cut - pos), st, selStart, selEnd, runs, pos < emitTo ? emitFrom - pos : INT_MAX,
+                 &flags);
         for (size_t k = first; k < runs.size(); ++k) runs[k].Start += pos;
         if (cut == n) {
             kept.End = makePoint(n, st, flags);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -24,6 +25,14 @@ struct TScanPoint {
     // to the point depends on the selection only through them.
     int64_t SelFrom = 0;
     int64_t SelTo = 0;
+};
+
+// A line read a part at a time: its length, and bytes [from, from + count) of it in one piece, a
+// piece used before the next is asked for. A text store whose gap lies inside the line then moves
+// it out of the part alone rather than out of the whole line.
+struct TLineParts {
+    int Length = 0;
+    std::function<std::string_view(int from, int count)> Part;
 };
 
 class TScanCheckpoints {
@@ -57,6 +66,10 @@ public:
     // kept for it, and keeps new ones. The runs ending before byte `emitFrom` or beginning at or
     // after byte `emitTo` may be left out; all the others are given, and the state is the same.
     void Scan(const THighlightSyntax& syntax, int number, std::string_view line, TScanState& state, int64_t selStart,
+              int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, int emitTo);
+    // The same for a line read in parts: only the bytes from the point the scan resumes at to the
+    // one it stops at are asked for (the whole line when it is shorter than Spacing()).
+    void Scan(const THighlightSyntax& syntax, int number, const TLineParts& line, TScanState& state, int64_t selStart,
               int64_t selEnd, std::vector<THighlightRun>& runs, int emitFrom, int emitTo);
 
     // The number of lines holding points (for tests of the invalidation).

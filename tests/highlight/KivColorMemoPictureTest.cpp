@@ -378,6 +378,80 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralCo
     ExpectSameLooks(kept, literal, "");
 }
 
+TEST_F(KivColorMemoPictureTest, EveryPictureOfKeysAtEitherEndAndInsideLinesWiderThanTheViewEqualsTheLiteralComputation) {
+    // Lines many views wide, read only near the view: block comments, a string and a line comment
+    // that begin left of the view and end inside it or right of it. The caret goes to a line's
+    // start, its middle, its end and next to a marker; a letter, a marker, a selection replaced and
+    // a Backspace follow there, each looked at.
+    struct TPlace {
+        int Line;
+        double At;      // the caret's column as a share of the line's length...
+        int Offset;     // ...plus this many bytes
+        const char* Typed;
+    };
+    const std::string c(2400, 'c'), w(1300, 'w');
+    const std::vector<std::string> lines = {
+        "begin " + w + " { " + c + " } end 12 " + w,
+        "(* " + c + " *) 'str" + w + "' 12 then " + c,
+        "x := 1; // " + c + w,
+        "'it''s' " + w + " (* " + w + " { *) " + c + " } var",
+        std::string(5000, 'v'),
+    };
+    const TPlace places[] = {
+        {0, 0, 0, "x"},           {0, 0, 3, "{"},        {0, 0.5, 0, "x"},    {0, 1, 0, "}"},
+        {1, 0, 1, "*)"},          {1, 0.5, 0, "'"},      {1, 1, 0, "(*"},     {2, 0.5, 0, "x"},
+        {2, 0, 2, "\r"},         {3, 0.5, 0, "}"},      {3, 1, 0, "x"},      {4, 0.5, 0, "{"},
+        {4, 1, 0, "'"},           {4, 0, 0, "x"},
+    };
+    auto pictures = [&](bool literal) {
+        auto* memo = MakeMemo(330, 20);
+        memo->SetScrollBars(TScrollStyle::ssBoth);
+        memo->SetLiteralPainting(literal);
+        TStringList list;
+        for (const std::string& s : lines) list.Add(s);
+        memo->SetLines(&list);
+        memo->SetFocus();
+        std::vector<std::vector<uint32_t>> shown;
+        auto look = [&] { shown.push_back(Pixels(memo, memo->ClientRect())); };
+        for (const TPlace& place : places) {
+            const TEditText& text = memo->Buffer();
+            const int line = std::min(place.Line, text.LineCount() - 1);
+            const int length = text.LineLength(line);
+            const int col = std::clamp(static_cast<int>(place.At * length) + place.Offset, 0, length);
+            memo->SetSelStart(text.LineStart(line) + col);
+            DispatchPendingMessages();
+            look();
+            TestInput::Type(place.Typed);
+            look();
+            // A few bytes selected on either side and replaced by a letter; then one taken back.
+            TestInput::PressKey(VK_LEFT, ssShift, 3);
+            look();
+            TestInput::Type("y");
+            look();
+            TestInput::PressKey(VK_BACK);
+            look();
+        }
+        // The caret next to each marker of the first line: the comment's edge at the view's edge.
+        for (const char* marker : {"{", "}"}) {
+            const size_t found = memo->Buffer().Line(0).find(marker);
+            if (found == std::string_view::npos) continue;
+            const int at = static_cast<int>(found);
+            for (int offset : {-30, 0, 30}) {
+                memo->SetSelStart(memo->Buffer().LineStart(0) + std::max(0, at + offset));
+                DispatchPendingMessages();
+                look();
+                TestInput::Type("q");
+                look();
+            }
+        }
+        delete memo;
+        return shown;
+    };
+    const auto kept = pictures(false);
+    const auto literal = pictures(true);
+    ExpectSameLooks(kept, literal, "");
+}
+
 TEST_F(KivColorMemoPictureTest, EveryPictureOfSlantedGlyphsScrolledSidewaysEqualsTheLiteralComputation) {
     // Glyphs leaning out of their cells on either side: every font slanted, in one face (the
     // memo's columns place the runs) and with the comments in another (they do not). Letters
@@ -545,6 +619,28 @@ TEST(KivColorMemoScanStates, ScansOfAViewThatMovesALittleWhileTheLineIsEditedEqu
         const int64_t selEnd = selStart + (selStart ? pick(100) : 0);
         ASSERT_NO_FATAL_FAILURE(
             ExpectScanAsLiteral(kept, syntax, line, entry, selStart, selEnd, emitFrom, emitFrom + width, step));
+    }
+}
+
+TEST(KivColorMemoScanStates, ScansOfRunsOfOneClassEndingAnywhereEqualTheLiteralScan) {
+    // Runs of one class hundreds of bytes long, whose ends fall on every byte of the stretch a
+    // search for the next class change (after the kept states' spacing) or for the last one
+    // before the view reads at a time: the scan's pieces must be cut where the class changes.
+    TKivColorMemo memo(nullptr);
+    const THighlightSyntax syntax = memo.Syntax();
+    TScanState entry;
+    entry.Index = 1000;
+    for (int run = 0; run < 600; ++run) {
+        const std::string line = std::string(64 + static_cast<size_t>(run), 'a') + "   12 'b' { c }     " +
+                                 std::string(static_cast<size_t>(run), 'd') + "   x";
+        const int n = static_cast<int>(line.size());
+        // The whole line; a view starting near the end of the run of d; none of it.
+        for (const auto& [from, to] : {std::pair(0, n), std::pair(n - 9, n), std::pair(0, 0)}) {
+            TScanCheckpoints kept;
+            kept.SetSpacing(64);
+            kept.Follow(0);
+            ASSERT_NO_FATAL_FAILURE(ExpectScanAsLiteral(kept, syntax, line, entry, 0, 0, from, to, run));
+        }
     }
 }
 

@@ -317,8 +317,23 @@ TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
                 ASSERT_EQ(kept.XOfIndex(row, index), literal.XOfIndex(row, index)) << "step " << step;
                 const int x = static_cast<int>(rng() % 3000) - 10;
                 bool endA = false, endB = false;
-                ASSERT_EQ(kept.IndexAtX(row, x, &endA), literal.IndexAtX(row, x, &endB)) << "step " << step << " x " << x;
+                const int hit = kept.IndexAtX(row, x, &endA);
+                ASSERT_EQ(hit, literal.IndexAtX(row, x, &endB)) << "step " << step << " x " << x;
                 ASSERT_EQ(endA, endB) << "step " << step;
+                // The column hit is the first whose character's middle lies right of x, by the
+                // walk from the row start.
+                {
+                    const int lineStart = text.LineStart(a.Line);
+                    auto xAt = [&](int c) { return literal.XOfIndex(row, lineStart + c); };
+                    auto middle = [&](int c) { return xAt(c) + (xAt(c + 1) - xAt(c) + 1) / 2; };
+                    const int hitCol = hit - lineStart;
+                    if (hitCol < a.EndCol) {
+                        ASSERT_LT(x, middle(hitCol)) << "step " << step << " x " << x;
+                    }
+                    if (hitCol > a.StartCol) {
+                        ASSERT_GE(x, middle(hitCol - 1)) << "step " << step << " x " << x;
+                    }
+                }
                 // Skipping to a kept column gives the x the walk from the row start gives there.
                 int skipX = 0;
                 const int col = kept.SkipTo(row, x, skipX);

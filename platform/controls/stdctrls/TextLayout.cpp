@@ -579,30 +579,38 @@ int TTextLayout::SkipTo(int row, int px, int& x) const {
             col = static_cast<int>(k) * kMarkStep;
         }
     }
-    const std::string_view s = FText.Line(r.Line);
-    for (; col < r.EndCol; ++col) {
-        const int w = FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
-        if (x + w > px)
-            break;
-        x += w;
+    // Read a mark step at a time from the mark on: the text store's gap, at the caret, moves a
+    // few bytes at most instead of out of a long line.
+    const int lineStart = FText.LineStart(r.Line);
+    while (col < r.EndCol) {
+        for (const char c : FText.View(lineStart + col, std::min(r.EndCol - col, kMarkStep))) {
+            const int w = FMetrics.Width(static_cast<unsigned char>(c), x);
+            if (x + w > px)
+                return col;
+            x += w;
+            ++col;
+        }
     }
     return col;
 }
 
 int TTextLayout::IndexAtX(int row, int x, bool* atRowEnd) const {
     const TTextRow r = Row(row);
-    const std::string_view s = FText.Line(r.Line);
     const int lineStart = FText.LineStart(r.Line);
     if (atRowEnd)
         *atRowEnd = false;
     // No character before a mark at or left of x is nearer to x than the mark's column.
     int cur = 0;
-    const int startCol = SkipTo(row, x, cur);
-    for (int i = startCol; i < r.EndCol; ++i) {
-        const int w = FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(i)]), cur);
-        if (x < cur + (w + 1) / 2)
-            return lineStart + i;
-        cur += w;
+    int i = SkipTo(row, x, cur);
+    // Read a mark step at a time, as SkipTo reads.
+    while (i < r.EndCol) {
+        for (const char c : FText.View(lineStart + i, std::min(r.EndCol - i, kMarkStep))) {
+            const int w = FMetrics.Width(static_cast<unsigned char>(c), cur);
+            if (x < cur + (w + 1) / 2)
+                return lineStart + i;
+            cur += w;
+            ++i;
+        }
     }
     if (!r.LastOfLine && atRowEnd)
         *atRowEnd = true;
