@@ -154,6 +154,10 @@ bool WriteCacheFile(const std::string& path, std::string_view bytes) {
 std::string FileIdentity(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return "-";
+    return FileIdentity(st);
+}
+
+std::string FileIdentity(const struct stat& st) {
     char text[160];
     std::snprintf(text, sizeof text, "%llx:%llx:%o:%lld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
                   static_cast<unsigned long long>(st.st_ino), static_cast<unsigned>(st.st_mode),

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 // The stems of the font engine's files: the font answers and the rendered glyphs.
 inline constexpr std::string_view CacheStems[] = {"faces", "glyphs"};
 
@@ -41,6 +43,8 @@ bool WriteCacheFile(const std::string& path, std::string_view bytes);
 // A file's identity as the caches record it: device, inode, type, size and modification time in
 // nanoseconds; "-" where it cannot be read.
 std::string FileIdentity(const std::string& path);
+// The same from what stat() gave for the file.
+std::string FileIdentity(const struct stat& st);
 
 // The program's own path (/proc/self/exe), empty where it cannot be read.
 std::string ProgramPath();

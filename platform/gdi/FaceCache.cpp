@@ -106,6 +106,7 @@ std::string AbsoluteVariable(const char* name) {
 }
 
 // A path's state as a probe records it: its identity, type, size and modification time, or "-".
+// One stat gives both the state and the time: a start checks some fifty paths.
 std::string PathState(const std::string& path, std::optional<std::chrono::system_clock::time_point>* newest = nullptr) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return "-";
@@ -115,7 +116,7 @@ std::string PathState(const std::string& path, std::optional<std::chrono::system
                 std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
         if (!*newest || mtime > **newest) *newest = mtime;
     }
-    return FileIdentity(path);
+    return FileIdentity(st);
 }
 
 std::string ProbeValue(const std::string& kind, const std::string& key) {
