@@ -157,8 +157,13 @@ HWND TopOf(HWND w);
 // A top-level window's picture: made when first drawn on, shown or read, so that a form that is
 // only created and read holds no pixels. Its bounds are known without it.
 TSurface* EnsureSurface(HWND top);
-// The same, taking `ready` (zeroed, of the surface's size) for the pixels when it makes them.
-TSurface* EnsureSurface(HWND top, std::vector<uint32_t>* ready);
+// Pixels made ahead for a new picture: every one of them `Face`.
+struct TReadyPixels {
+    std::vector<uint32_t> Pixels;
+    uint32_t Face = 0;
+};
+// The same, taking `ready` (of the surface's size) for the pixels when it makes them.
+TSurface* EnsureSurface(HWND top, TReadyPixels* ready);
 TRect SurfaceBounds(HWND top);
 bool IsVisibleChain(HWND w);
 bool IsEnabledChain(HWND w);

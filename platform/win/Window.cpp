@@ -9,6 +9,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "platform/win/WinInternal.h"
 
 namespace {
@@ -32,25 +38,31 @@ void InsertTopLevel(HWND w) {
     list.insert(firstTopmost, w);
 }
 
+// The button face as a surface pixel: what a window's picture holds where nothing is drawn yet.
+uint32_t ButtonFacePixel() {
+    const COLORREF c = GetSysColor(COLOR_BTNFACE);
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+}
+
 // A picture that exists follows the window's size; the part it gains is button face. `ready`,
-// when of the new size, is zeroed memory to take for the pixels.
-void ResizeSurface(HWND w, std::vector<uint32_t>* ready = nullptr) {
+// when of the new size, holds the pixels to take.
+void ResizeSurface(HWND w, TReadyPixels* ready = nullptr) {
     if (!w->Surface) return;
     TSurface& s = *w->Surface;
     int width = std::clamp(w->Bounds.Width(), 0, TSurface::MaxWindowSide);
     int height = std::clamp(w->Bounds.Height(), 0, TSurface::MaxWindowSide);
     if (s.Width == width && s.Height == height) return;
     Win().GeometryStamp = ++Win().PixelStamp;
-    uint32_t face = 0;
-    COLORREF c = GetSysColor(COLOR_BTNFACE);
-    face = (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+    const uint32_t face = ButtonFacePixel();
     const size_t count = static_cast<size_t>(width) * height;
     std::vector<uint32_t> pixels;
-    if (ready && ready->size() == count)
-        pixels.swap(*ready);
-    else
-        pixels.resize(count);
-    FillPixels(pixels.data(), pixels.size(), face);
+    if (ready && ready->Pixels.size() == count) {
+        pixels.swap(ready->Pixels);
+        if (ready->Face != face) FillPixels(pixels.data(), pixels.size(), face);
+    } else {
+        // Made at the colour in one pass: the first touch of new pages is what costs.
+        pixels.assign(count, face);
+    }
     for (int y = 0; y < std::min(height, s.Height); ++y)
         std::copy_n(s.Pixels.begin() + static_cast<ptrdiff_t>(y) * s.Width, std::min(width, s.Width),
                     pixels.begin() + static_cast<ptrdiff_t>(y) * width);
@@ -133,7 +145,7 @@ TRect SurfaceBounds(HWND top) {
 
 TSurface* EnsureSurface(HWND top) { return EnsureSurface(top, nullptr); }
 
-TSurface* EnsureSurface(HWND top, std::vector<uint32_t>* ready) {
+TSurface* EnsureSurface(HWND top, TReadyPixels* ready) {
     if (!top->Surface) {
         Win().GeometryStamp = ++Win().PixelStamp;
         top->Surface = std::make_shared<TSurface>();
@@ -149,14 +161,26 @@ constexpr size_t MinPixelsMadeAhead = size_t{1} << 16;
 
 // The first touch of a page of new memory costs microseconds (1.3 ms for the pixels of a 1000 by
 // 560 form), which a window's first picture waits for. Where the backend's native creation mostly
-// waits for a display server, a thread of its own makes the zeroed pixels meanwhile. A thread that
-// has not begun when the creation is done is called off, so that the window never waits for one
-// the system has not run yet.
+// waits for a display server, a thread of its own makes the pixels, of the button face, meanwhile.
+// A thread that has not begun when the creation is done is called off, so that the window never
+// waits for one the system has not run yet.
+//
+// The thread runs at the lowest priority. The creating thread mostly sleeps on the display
+// server's replies, and the system wakes it where it slept: at the same priority the pixel thread
+// there would keep the processor for its whole slice, and the creation would wait out the pixels it
+// was to overlap with.
 struct TPixelsAhead {
     enum : int { Waiting, Working, CalledOff };
     std::shared_ptr<std::atomic<int>> State = std::make_shared<std::atomic<int>>(Waiting);
-    std::future<std::vector<uint32_t>> Pixels;
+    std::future<TReadyPixels> Pixels;
 };
+
+// Gives the calling thread the lowest scheduling priority (on Linux the nice value is a thread's own).
+void TakeLowestPriority() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+}
 
 TPixelsAhead MakePixelsAhead(HWND top, IBackend& backend) {
     TPixelsAhead ahead;
@@ -164,15 +188,17 @@ TPixelsAhead MakePixelsAhead(HWND top, IBackend& backend) {
     const TRect r = SurfaceBounds(top);
     const size_t count = static_cast<size_t>(r.Width()) * static_cast<size_t>(r.Height());
     if (count < MinPixelsMadeAhead) return ahead;
+    const uint32_t face = ButtonFacePixel();
     // The thread owns only its promise and the shared state: it may outlive a window that called it off.
-    std::promise<std::vector<uint32_t>> promise;
-    std::future<std::vector<uint32_t>> pixels = promise.get_future();
+    std::promise<TReadyPixels> promise;
+    std::future<TReadyPixels> pixels = promise.get_future();
     try {
-        std::thread([count, state = ahead.State, promise = std::move(promise)]() mutable {
+        std::thread([count, face, state = ahead.State, promise = std::move(promise)]() mutable {
+            TakeLowestPriority();
             int waiting = TPixelsAhead::Waiting;
             if (!state->compare_exchange_strong(waiting, TPixelsAhead::Working)) return;
             try {
-                promise.set_value(std::vector<uint32_t>(count));
+                promise.set_value(TReadyPixels{std::vector<uint32_t>(count, face), face});
             } catch (...) {
                 promise.set_exception(std::current_exception());
             }
@@ -191,7 +217,7 @@ void CreateNative(HWND top, IBackend& backend) {
     if (!ahead.Pixels.valid()) return;
     int waiting = TPixelsAhead::Waiting;
     if (ahead.State->compare_exchange_strong(waiting, TPixelsAhead::CalledOff)) return;
-    std::vector<uint32_t> pixels;
+    TReadyPixels pixels;
     try {
         pixels = ahead.Pixels.get();
     } catch (const std::bad_alloc&) {

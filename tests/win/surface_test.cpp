@@ -2,8 +2,10 @@
 // moving, sizing and messaging a hidden form of the largest picture costs no pixels.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -59,42 +61,65 @@ TEST_F(SurfaceTest, AHiddenFormsPictureIsMadeWhenAskedForAtItsSize) {
 // A backend whose native windows take a while to make, as on a display server: a large window's
 // pixels are made meanwhile on a thread of their own, or by the window itself when that thread has
 // not begun by the time the native window is there.
+// It may change the button face meanwhile, as a theme might.
 class TWaitingBackend : public THeadlessBackend {
 public:
-    explicit TWaitingBackend(int waitMs) : FWaitMs(waitMs) {}
+    TWaitingBackend(int waitMs, std::optional<COLORREF> faceMeanwhile = std::nullopt)
+        : FWaitMs(waitMs), FFaceMeanwhile(faceMeanwhile) {}
     bool NativeCreateWaits() const override { return true; }
     void NativeCreate(HWND top) override {
         THeadlessBackend::NativeCreate(top);
         std::this_thread::sleep_for(std::chrono::milliseconds(FWaitMs));
+        if (FFaceMeanwhile) SetSysColor(COLOR_BTNFACE, *FFaceMeanwhile);
     }
 
 private:
     int FWaitMs;
+    std::optional<COLORREF> FFaceMeanwhile;
 };
 
-// Every size gives the picture the ordinary way gives: frame, caption and button face, with a child.
+// Every size gives the pictures the ordinary way gives: before the first paint, all button face
+// (the face of when the picture is made, also where it changed while the native window was made),
+// and after it frame, caption and face, with a child.
 TEST_F(SurfaceTest, PixelsMadeWhileTheNativeWindowIsCreatedGiveTheSamePicture) {
+    struct TPictures {
+        std::vector<uint32_t> Unpainted, Painted;
+    };
     auto shown = [&](TRect bounds) {
         HWND form = Form(bounds, WS_CAPTION | WS_THICKFRAME);
         Child(form, Bounds(5, 5, 60, 20), WS_VISIBLE | WS_CHILD, 0, TNonClientBevel::Sunken3D);
+        TPictures pictures;
         ShowWindow(form, SW_SHOW);
+        if (const TSurface* picture = GetWindowSurface(form)) pictures.Unpainted = picture->Pixels;
         DispatchPendingMessages();
-        const TSurface* picture = GetWindowSurface(form);
-        std::vector<uint32_t> pixels = picture ? picture->Pixels : std::vector<uint32_t>();
+        if (const TSurface* picture = GetWindowSurface(form)) pictures.Painted = picture->Pixels;
         DestroyWindow(form);
-        return pixels;
+        return pictures;
     };
+    const COLORREF classic = GetSysColor(COLOR_BTNFACE), green = RGB(10, 200, 30);
     for (TRect bounds : {Bounds(10, 10, 40, 30), Bounds(0, 0, 300, 250), Bounds(80, 60, 1000, 560)}) {
-        SCOPED_TRACE(testing::Message() << bounds.Width() << " x " << bounds.Height());
-        const std::vector<uint32_t> ordinary = shown(bounds);
-        ASSERT_EQ(ordinary.size(), size_t(bounds.Width()) * size_t(bounds.Height()));
-        for (int waitMs : {0, 30}) {
-            SCOPED_TRACE(testing::Message() << "native creation of " << waitMs << " ms");
-            TWaitingBackend waiting(waitMs);
-            EXPECT_TRUE(shown(bounds) == ordinary);
+        for (COLORREF face : {classic, green}) {
+            SCOPED_TRACE(testing::Message() << bounds.Width() << " x " << bounds.Height() << ", face " << face);
+            SetSysColor(COLOR_BTNFACE, face);
+            const TPictures ordinary = shown(bounds);
+            ASSERT_EQ(ordinary.Unpainted.size(), size_t(bounds.Width()) * size_t(bounds.Height()));
+            const uint32_t facePixel = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+            EXPECT_EQ(std::count(ordinary.Unpainted.begin(), ordinary.Unpainted.end(), facePixel),
+                      std::ptrdiff_t(ordinary.Unpainted.size()));
+            for (int waitMs : {0, 30})
+                for (COLORREF before : {face, face == classic ? green : classic}) {
+                    SCOPED_TRACE(testing::Message() << "native creation of " << waitMs << " ms, face before it "
+                                                    << before);
+                    SetSysColor(COLOR_BTNFACE, before);
+                    TWaitingBackend waiting(waitMs, face);
+                    const TPictures ahead = shown(bounds);
+                    EXPECT_TRUE(ahead.Unpainted == ordinary.Unpainted);
+                    EXPECT_TRUE(ahead.Painted == ordinary.Painted);
+                }
+            SetBackend(&Backend);
         }
-        SetBackend(&Backend);
     }
+    SetSysColor(COLOR_BTNFACE, classic);
 }
 
 }  // namespace
