@@ -73,6 +73,49 @@ HBITMAP THighlightBuffer::Get(HDC dc, int width, int height) {
     return FBitmap;
 }
 
+void THighlightBuffer::Release() {
+    if (FBitmap) DeleteObject(FBitmap);
+    FBitmap = nullptr;
+    FWidth = FHeight = 0;
+}
+
+bool THighlightPicture::DrawsInWindow(uint64_t version, bool wholeClientVisible) {
+    const bool shown = Shown(version);
+    if (!wholeClientVisible) {
+        // The window shows only some of the picture, so it lives in the bitmap; when it lived in
+        // the window, the rows the window does not show are not known anywhere.
+        if (FInWindow) {
+            Clear();
+            FInWindow = false;
+        }
+        return false;
+    }
+    if (FInWindow) {
+        // Something else changed the window's pixels: what it shows is not known.
+        if (!shown) Clear();
+        return true;
+    }
+    if (FParts.empty() || shown) {
+        // The window shows the bitmap but for the rows a band repaint left uncopied, which now
+        // show something other than their parts; or there is nothing yet to keep.
+        if (!shown) Clear();
+        FStale.insert(FStale.end(), FUnshown.begin(), FUnshown.end());
+        FUnshown.clear();
+        FBuffer.Release();
+        FInWindow = true;
+        return true;
+    }
+    // The bitmap holds a picture the window does not show: a copy of it is cheaper than drawing
+    // it again (Painted moves it into the window after a whole paint).
+    return false;
+}
+
+void THighlightPicture::Painted(bool wholeClientVisible) {
+    if (!wholeClientVisible || FInWindow) return;
+    FBuffer.Release();
+    FInWindow = true;
+}
+
 HBITMAP THighlightPicture::Get(HDC dc, int width, int height) {
     if (FBuffer.Width() != width || FBuffer.Height() != height) Clear();
     return FBuffer.Get(dc, width, height);
@@ -277,12 +320,13 @@ struct TPaintResources {
     HGDIOBJ OldBitmap = nullptr;
     HGDIOBJ OldBrush = nullptr;
     HGDIOBJ OldFont = nullptr;
+    HDC Drawn = nullptr;   // the context drawn on: the memory DC, or the window's own
     ~TPaintResources() {
-        if (MemoryDC) {
-            if (OldFont) SelectObject(MemoryDC, OldFont);
-            if (OldBrush) SelectObject(MemoryDC, OldBrush);
-            if (OldBitmap) SelectObject(MemoryDC, OldBitmap);
+        if (Drawn) {
+            if (OldFont) SelectObject(Drawn, OldFont);
+            if (OldBrush) SelectObject(Drawn, OldBrush);
         }
+        if (MemoryDC && OldBitmap) SelectObject(MemoryDC, OldBitmap);
         if (Bitmap && !KeepBitmap) DeleteObject(Bitmap);
         if (Brush) DeleteObject(Brush);
         if (MemoryDC) DeleteDC(MemoryDC);
@@ -578,6 +622,45 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
     }
 }
 
+// After a band repaint in the window: the new parts lying wholly in the band, and the old parts
+// the window still shows, wholly outside it, whose lines lie above the band's first line or below
+// its last (so that the parts stay in line order); each part left out, the old ones partly
+// overwritten and the new ones partly drawn, adds its rows and the reach of its glyphs to `stale`.
+std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p,
+                                                    const std::vector<THighlightPicture::TPart>& old,
+                                                    std::vector<THighlightPicture::TPart> parts, TInkReach reach,
+                                                    std::vector<std::pair<int64_t, int64_t>>& stale) {
+    using TPart = THighlightPicture::TPart;
+    const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
+    auto inBand = [&](const TPart& part) { return part.Top >= bandTop && part.Bottom <= bandBottom; };
+    auto leaveOut = [&](const TPart& part) {
+        stale.emplace_back(part.Top - reach.Up, part.Bottom + static_cast<int64_t>(reach.Down));
+    };
+    int firstLine = INT_MAX, lastLine = -1;
+    for (const TPart& part : parts)
+        if (part.Line >= 0 && inBand(part)) {
+            firstLine = std::min(firstLine, part.Line);
+            lastLine = std::max(lastLine, part.Line);
+        }
+    std::vector<TPart> kept;
+    for (const TPart& part : old)
+        if (part.Bottom <= bandTop && part.Line < firstLine) kept.push_back(part);
+    for (TPart& part : parts) {
+        if (inBand(part))
+            kept.push_back(std::move(part));
+        else if (part.Bottom > bandTop && part.Top < bandBottom)
+            leaveOut(part);
+    }
+    for (const TPart& part : old) {
+        const bool above = part.Bottom <= bandTop && part.Line < firstLine;
+        if (part.Top >= bandBottom && (part.Line < 0 || part.Line > lastLine))
+            kept.push_back(part);
+        else if (!above && !inBand(part))
+            leaveOut(part);
+    }
+    return kept;
+}
+
 // The lines drawn over a kept picture: only the client rows where a line's text, state, selection
 // or place differs from what the picture shows there are filled and drawn again, with every line
 // whose glyphs reach into them, in the order the literal algorithm draws them.
@@ -593,9 +676,13 @@ void PaintAllLines(const THighlightPainting& p, TLinePass& pass, std::vector<THi
 // its pixels inside the text area.
 //
 // The client rows whose pixels this paint changed are added to `changed`.
+//
+// `inWindow`: the picture is the window's own pixels. A band repaint then draws nothing outside
+// its band and moves no lines: the parts outside the band stay as the window shows them, and the
+// rows that show neither those parts nor the new ones become stale.
 void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
                        TInkReach reach, const std::function<void()>& clip, std::optional<TRect> exposed,
-                       std::vector<std::pair<int64_t, int64_t>>& changed) {
+                       std::vector<std::pair<int64_t, int64_t>>& changed, bool inWindow) {
     using TPart = THighlightPicture::TPart;
     struct TVisit {
         TPart Part;
@@ -608,6 +695,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         bool Moved = false;   // the same as the picture shows it, moved by `move`
     };
     std::vector<TVisit> visits;
+    const bool bandInWindow = inWindow && p.Band;
     // The distance of the run of moved lines, once one is found, and whether it has ended.
     std::optional<int64_t> move;
     bool moveEnded = false;
@@ -631,7 +719,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         const TPart* kept =
             keptAt < picture.Parts().size() && picture.Parts()[keptAt].Line == i ? &picture.Parts()[keptAt] : nullptr;
         v.Same = kept && SamePart(*kept, part);
-        if (!v.Same && kept && !exposed && !moveEnded && kept->Top != part.Top &&
+        if (!v.Same && kept && !exposed && !moveEnded && !bandInWindow && kept->Top != part.Top &&
             SamePartMoved(*kept, part, move.value_or(part.Top - kept->Top))) {
             move = part.Top - kept->Top;
             v.Same = v.Moved = true;
@@ -780,14 +868,33 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         }
         pass.Narrow(std::nullopt);
     };
-    for (const auto& [top, bottom] : merged)
+    for (auto [top, bottom] : merged) {
+        if (bandInWindow) {
+            top = std::max<int64_t>(top, p.Band->first);
+            bottom = std::min<int64_t>(bottom, p.Band->second);
+            if (top >= bottom) continue;
+        }
         redraw(top, bottom, {top - reach.Down, bottom + reach.Up}, std::nullopt, 0, p.Width);
+    }
     if (exposed) {
         redraw(exposed->Top, exposed->Bottom, {exposed->Top - reach.Down, exposed->Bottom + reach.Up}, std::nullopt,
                exposed->Left, exposed->Right);
         changed.emplace_back(exposed->Top, exposed->Bottom);
     }
-    picture.Assign(std::move(parts));
+    if (bandInWindow) {
+        std::vector<std::pair<int64_t, int64_t>> stale = picture.Stale();
+        // Rows outside the band that should have been drawn again for the glyphs of its lines.
+        for (const auto& [top, bottom] : merged) {
+            stale.emplace_back(std::max(top, p.Band->first - static_cast<int64_t>(reach.Up)),
+                               std::min<int64_t>(bottom, p.Band->first));
+            stale.emplace_back(std::max<int64_t>(top, p.Band->second),
+                               std::min(bottom, p.Band->second + static_cast<int64_t>(reach.Down)));
+        }
+        std::vector<TPart> kept = KeptAroundBand(p, picture.Parts(), std::move(parts), reach, stale);
+        picture.Assign(std::move(kept), Merged(std::move(stale)));
+    } else {
+        picture.Assign(std::move(parts));
+    }
     if (!p.Band) return;
     const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
     const int64_t upper = std::min(bandTop + reach.Down, bandBottom);
@@ -800,20 +907,61 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     }
 }
 
+
+// A band repaint in the window at another left edge than the picture's: the window keeps its
+// pixels outside the band, at the picture's left edge, so nothing moves along. The band is drawn
+// as the literal band repaint draws it and becomes stale, with the reach of its glyphs; the parts
+// it overwrote are forgotten.
+void PaintBandAtNewLeftInWindow(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc,
+                                HBRUSH brush, TInkReach reach, const std::function<void()>& clip) {
+    using TPart = THighlightPicture::TPart;
+    const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
+    RestoreDC(dc, -1);
+    FillRect(dc, Rect(0, p.Band->first, p.Width, p.Band->second), brush);
+    SaveDC(dc);
+    clip();
+    IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
+    PaintAllLines(p, pass);
+    std::vector<TPart> kept;
+    std::vector<std::pair<int64_t, int64_t>> stale = picture.Stale();
+    for (const TPart& part : picture.Parts()) {
+        if (part.Bottom <= bandTop || part.Top >= bandBottom)
+            kept.push_back(part);
+        else
+            stale.emplace_back(part.Top - reach.Up, part.Bottom + static_cast<int64_t>(reach.Down));
+    }
+    stale.emplace_back(bandTop - reach.Up, bandBottom + static_cast<int64_t>(reach.Down));
+    picture.Assign(std::move(kept), Merged(std::move(stale)));
+}
+
 }  // namespace
 
 void PaintHighlightedLines(const THighlightPainting& p) {
     TPaintResources res;
     res.Wnd = p.Wnd;
     res.WindowDC = GetDC(p.Wnd);
-    res.MemoryDC = CreateCompatibleDC(res.WindowDC);
-    res.KeepBitmap = p.Buffer != nullptr || p.Picture != nullptr;
-    res.Bitmap = p.Picture  ? p.Picture->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
-                 : p.Buffer ? p.Buffer->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
-                            : CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
-    res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
-    res.OldFont = GetCurrentObject(res.MemoryDC, OBJ_FONT);
-    const HDC dc = res.MemoryDC;
+    // A kept picture is drawn straight into the window while the window shows it whole; the
+    // version is read before anything is drawn on the window.
+    bool inWindow = false;
+    bool wholeVisible = false;
+    if (p.Picture) {
+        p.Picture->Follow(PictureKeyOf(p));
+        TRect box;
+        wholeVisible = p.ClientWidth > 0 && p.ClientHeight > 0 && GetClipBox(res.WindowDC, &box) == SIMPLEREGION &&
+                       box == Rect(0, 0, p.ClientWidth, p.ClientHeight);
+        inWindow = p.Picture->DrawsInWindow(GetClientPixelsVersion(p.Wnd), wholeVisible);
+    }
+    if (!inWindow) {
+        res.MemoryDC = CreateCompatibleDC(res.WindowDC);
+        res.KeepBitmap = p.Buffer != nullptr || p.Picture != nullptr;
+        res.Bitmap = p.Picture  ? p.Picture->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
+                     : p.Buffer ? p.Buffer->Get(res.WindowDC, p.ClientWidth, p.ClientHeight)
+                                : CreateCompatibleBitmap(res.WindowDC, p.ClientWidth, p.ClientHeight);
+        res.OldBitmap = SelectObject(res.MemoryDC, res.Bitmap);
+    }
+    const HDC dc = inWindow ? res.WindowDC : res.MemoryDC;
+    res.Drawn = dc;
+    res.OldFont = GetCurrentObject(dc, OBJ_FONT);
 
     SetBkColor(dc, p.SelectionBackground);
     SetBkMode(dc, TRANSPARENT);
@@ -823,16 +971,13 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     // nothing is drawn whole, so that is asked for (a drawing of every glyph of every font) only
     // once it keeps something, or for a band: not for the first picture a program shows.
     TInkReach reach;
-    if (p.Picture) {
-        p.Picture->Follow(PictureKeyOf(p));
-        if (!p.Picture->Parts().empty() || p.Band)
-            for (TFont* font : p.Fonts) {
-                const TInkReach r = InkReachOf(res.WindowDC, font, p.LineHeight);
-                reach.Up = std::max(reach.Up, r.Up);
-                reach.Down = std::max(reach.Down, r.Down);
-                reach.Across = std::max(reach.Across, r.Across);
-            }
-    }
+    if (p.Picture && (!p.Picture->Parts().empty() || p.Band))
+        for (TFont* font : p.Fonts) {
+            const TInkReach r = InkReachOf(res.WindowDC, font, p.LineHeight);
+            reach.Up = std::max(reach.Up, r.Up);
+            reach.Down = std::max(reach.Down, r.Down);
+            reach.Across = std::max(reach.Across, r.Across);
+        }
     const int fillTop = p.Band ? p.Band->first : 0;
     const int fillBottom = p.Band ? p.Band->second : p.Height;
     if (!p.Picture) FillRect(dc, Rect(0, fillTop, p.Width, fillBottom), res.Brush);
@@ -862,6 +1007,13 @@ void PaintHighlightedLines(const THighlightPainting& p) {
     std::vector<std::pair<int64_t, int64_t>> changed;
     if (p.Picture) {
         const int shift = p.Left - p.Picture->Left().value_or(p.Left);
+        if (shift != 0 && !p.Picture->Parts().empty() && inWindow && p.Band) {
+            // The window keeps its pixels outside the band, at the old left edge.
+            PaintBandAtNewLeftInWindow(p, pass, *p.Picture, dc, res.Brush, reach, clipText);
+            RestoreDC(dc, -1);
+            p.Picture->SetShown(GetClientPixelsVersion(p.Wnd));
+            return;
+        }
         if (shift != 0 && !p.Picture->Parts().empty()) {
             // Below the last line there is the background alone, which moves into itself.
             TRect text = p.TextClip.value_or(TRect{});
@@ -888,10 +1040,15 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         p.Picture->SetLeft(p.Left);
     }
     if (p.Picture)
-        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText, exposed, changed);
+        PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText, exposed, changed, inWindow);
     else
         PaintAllLines(p, pass);
     RestoreDC(dc, -1);
+    if (inWindow) {
+        // What was drawn is what the window shows.
+        p.Picture->SetShown(GetClientPixelsVersion(p.Wnd));
+        return;
+    }
     auto copy = [&](int64_t top, int64_t bottom) {
         top = std::max<int64_t>(top, 0);
         bottom = std::min<int64_t>(bottom, p.ClientHeight);
@@ -926,4 +1083,5 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         picture.ClearUnshown();
     }
     picture.SetShown(shown || !p.Band ? std::optional(GetClientPixelsVersion(p.Wnd)) : std::nullopt);
+    if (!p.Band) picture.Painted(wholeVisible);
 }

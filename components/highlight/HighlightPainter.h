@@ -63,6 +63,8 @@ public:
     THighlightBuffer& operator=(const THighlightBuffer&) = delete;
     // A bitmap of the size, compatible with `dc`.
     HBITMAP Get(HDC dc, int width, int height);
+    // Gives the bitmap back; the next Get makes a new one.
+    void Release();
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
 
@@ -89,11 +91,18 @@ private:
 // band's rows as a band repaint shows them, and keeps those that differ from the whole picture as
 // stale rows.
 //
-// It also keeps what the window shows of it: the window's pixel version (GetClientPixelsVersion)
-// after the last copy, and the rows drawn since that a band repaint did not copy. While the
-// version is unchanged, a whole paint copies only the rows it drew and those; any other version
-// (anything drawn on the window, any window moved, sized, shown, hidden or restacked), Clear or
-// a new size copies the whole picture.
+// Where the picture lives: while the window's whole client area is visible, in the window's own
+// pixels, so that a paint draws straight into the window and nothing is copied; otherwise (covered
+// in part, clipped by its parent, hidden) in a bitmap of its own, copied to the window. It keeps the
+// window's pixel version (GetClientPixelsVersion) after the last paint. In the window: while the
+// version is unchanged the window shows the picture; any other version (anything drawn on the
+// window, any window moved, sized, shown, hidden or restacked) forgets every part. A band repaint
+// there draws only inside its band and keeps the parts outside it as the window still shows them
+// (the lines they were drawn from may lie elsewhere by now); rows that show neither are stale. In
+// the bitmap: it keeps the rows drawn since the last copy that a band repaint did not copy; while
+// the version is unchanged, a whole paint copies only the rows it drew and those; any other
+// version, Clear or a new size copies the whole picture. A whole paint through the bitmap while
+// the client area is wholly visible moves the picture into the window and gives the bitmap back.
 class THighlightPicture {
 public:
     struct TPart {
@@ -124,9 +133,11 @@ public:
     bool HasBackground(int64_t top, int64_t bottom) const;
     // What the picture shows now, top to bottom.
     const std::vector<TPart>& Parts() const { return FParts; }
-    void Assign(std::vector<TPart> parts) {
+    void Assign(std::vector<TPart> parts) { Assign(std::move(parts), {}); }
+    // The parts, with the client rows that show something other than the parts there.
+    void Assign(std::vector<TPart> parts, std::vector<std::pair<int64_t, int64_t>> stale) {
         FParts = std::move(parts);
-        FStale.clear();
+        FStale = std::move(stale);
     }
     // Client rows that show something other than the parts there, drawn again at the next whole paint.
     const std::vector<std::pair<int64_t, int64_t>>& Stale() const { return FStale; }
@@ -138,9 +149,19 @@ public:
     const std::vector<std::pair<int64_t, int64_t>>& Unshown() const { return FUnshown; }
     void AddUnshown(int64_t top, int64_t bottom);
     void ClearUnshown() { FUnshown.clear(); }
+    // Where this paint draws the picture, given the window's pixel version and whether its whole
+    // client area is visible: true, straight into the window; false, into the bitmap (Get).
+    // Moves the picture between the two as the window allows, forgetting what neither holds.
+    bool DrawsInWindow(uint64_t version, bool wholeClientVisible);
+    // After a whole paint through the bitmap: the window shows the whole picture now, so it
+    // lives there from now on when the client area is wholly visible.
+    void Painted(bool wholeClientVisible);
+    // Whether the picture lives in the window's pixels (and no bitmap is kept).
+    bool InWindow() const { return FInWindow; }
 
 private:
     THighlightBuffer FBuffer;
+    bool FInWindow = false;
     std::string FKey;
     std::vector<TPart> FParts;
     std::vector<std::pair<int64_t, int64_t>> FStale;

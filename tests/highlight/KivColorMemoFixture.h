@@ -75,13 +75,20 @@ protected:
         }
         return out;
     }
+    // The texts the highlighting drew: in its off-screen picture, or straight into the window
+    // while that shows its picture.
     std::vector<TGdiRecord> TextOuts() const {
         std::vector<TGdiRecord> out;
-        for (const TGdiRecord& r : Log->Records)
-            if (r.kind == TGdiRecord::Text && r.memoryDC && !r.text.empty()) out.push_back(r);
+        for (size_t k = 0; k < Log->Records.size(); ++k) {
+            const TGdiRecord& r = Log->Records[k];
+            if (r.kind == TGdiRecord::Text && (r.memoryDC || Log->ByPainter[k]) && !r.text.empty()) out.push_back(r);
+        }
         return out;
     }
-    void StartLog() { Log->Records.clear(); }
+    void StartLog() {
+        Log->Records.clear();
+        Log->ByPainter.clear();
+    }
 
     // The colour shown at a client point of a control, as 0x00RRGGBB.
     uint32_t Pixel(TControl* c, int x, int y) {
@@ -103,5 +110,18 @@ protected:
     std::unique_ptr<TForm> Form;
     TKivColorMemo* Memo = nullptr;
     int Changes = 0;
-    std::unique_ptr<TGdiLog> Log = std::make_unique<TGdiLog>();
+    // Every drawing call, each noted with whether Memo was painting its highlighting then.
+    class TPaintLog : public TGdiLog {
+    public:
+        explicit TPaintLog(TKivColorMemo* const& memo) : FMemo(memo) {}
+        void Record(const TGdiRecord& r) override {
+            TGdiLog::Record(r);
+            ByPainter.push_back(FMemo && FMemo->Painting());
+        }
+        std::vector<bool> ByPainter;
+
+    private:
+        TKivColorMemo* const& FMemo;
+    };
+    std::unique_ptr<TPaintLog> Log = std::make_unique<TPaintLog>(Memo);
 };

@@ -647,23 +647,25 @@ TEST(KivColorMemoScanStates, ScansOfRunsOfOneClassEndingAnywhereEqualTheLiteralS
 TEST_F(KivColorMemoPictureTest, APaintThatFailsHalfWayLeavesNoPictureBehindThatALaterPaintTrusts) {
     SetLines({"begin x end", "  y := 1;", "{ comment }"});
     Focus();
+    // Fails the highlighting's first fill, in its off-screen picture or in the window.
     class TFailOnce : public TGdiRecorder {
     public:
-        TFailOnce() { FPrevious = SetGdiRecorder(this); }
+        explicit TFailOnce(const TKivColorMemo* memo) : FMemo(memo) { FPrevious = SetGdiRecorder(this); }
         ~TFailOnce() override { SetGdiRecorder(FPrevious); }
         void Record(const TGdiRecord& r) override {
-            if (r.kind == TGdiRecord::Fill && r.memoryDC && !Failed) {
+            if (r.kind == TGdiRecord::Fill && (r.memoryDC || FMemo->Painting()) && !Failed) {
                 Failed = true;
                 throw Exception("drawing failed");
             }
         }
         bool Failed = false;
     private:
+        const TKivColorMemo* FMemo;
         TGdiRecorder* FPrevious = nullptr;
     };
     Memo->SetSelStart(3);
     {
-        TFailOnce fail;
+        TFailOnce fail(Memo);
         // The changed selection is drawn again: its fill fails.
         Memo->SetSelLength(4);
         EXPECT_THROW(Memo->PaintHighlighted(hpWhole), Exception);
