@@ -632,7 +632,10 @@ std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p
                                                     std::vector<std::pair<int64_t, int64_t>>& stale) {
     using TPart = THighlightPicture::TPart;
     const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
-    auto inBand = [&](const TPart& part) { return part.Top >= bandTop && part.Bottom <= bandBottom; };
+    // Rows outside the client area show nothing: a band reaching its edge takes them in.
+    auto inBand = [&](const TPart& part) {
+        return (part.Top >= bandTop || bandTop <= 0) && (part.Bottom <= bandBottom || bandBottom >= p.ClientHeight);
+    };
     auto leaveOut = [&](const TPart& part) {
         stale.emplace_back(part.Top - reach.Up, part.Bottom + static_cast<int64_t>(reach.Down));
     };
@@ -642,9 +645,13 @@ std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p
             firstLine = std::min(firstLine, part.Line);
             lastLine = std::max(lastLine, part.Line);
         }
+    auto above = [&](const TPart& part) { return bandTop > 0 && part.Bottom <= bandTop && part.Line < firstLine; };
+    auto below = [&](const TPart& part) {
+        return bandBottom < p.ClientHeight && part.Top >= bandBottom && (part.Line < 0 || part.Line > lastLine);
+    };
     std::vector<TPart> kept;
     for (const TPart& part : old)
-        if (part.Bottom <= bandTop && part.Line < firstLine) kept.push_back(part);
+        if (above(part)) kept.push_back(part);
     for (TPart& part : parts) {
         if (inBand(part))
             kept.push_back(std::move(part));
@@ -652,10 +659,9 @@ std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p
             leaveOut(part);
     }
     for (const TPart& part : old) {
-        const bool above = part.Bottom <= bandTop && part.Line < firstLine;
-        if (part.Top >= bandBottom && (part.Line < 0 || part.Line > lastLine))
+        if (below(part))
             kept.push_back(part);
-        else if (!above && !inBand(part))
+        else if (!above(part) && !inBand(part))
             leaveOut(part);
     }
     return kept;
