@@ -509,6 +509,127 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfSlantedGlyphsScrolledSidewaysEqual
     }
 }
 
+TEST_F(KivColorMemoPictureTest, EveryPictureOfBandRepaintsAndOfAWindowCoveredMovedOrDrawnOverEqualsTheLiteralComputation) {
+    // Keys given one message at a time, the screen looked at after each: the band repaint of a
+    // character shows nothing outside its band, however far its edit reaches (lines moved by
+    // Return and Backspace, a comment opened for the lines below, the view scrolled up, down or
+    // sideways). And the same while the memo is partly covered by a button, partly outside its
+    // form, moved, hidden, drawn on from outside or under another window, and after each.
+    auto pictures = [this](bool literal) {
+        auto* memo = MakeMemo(330, 20);
+        memo->SetScrollBars(TScrollStyle::ssBoth);
+        memo->SetLiteralPainting(literal);
+        TStringList list;
+        for (int i = 0; i < 90; ++i) {
+            switch (i % 5) {
+            case 0: list.Add("begin x := 'q' + 1; // " + std::to_string(i)); break;
+            case 1: list.Add("  if a then { b"); break;
+            case 2: list.Add(std::string(300 + 7 * i, 'w') + " then 'str' end"); break;
+            case 3: list.Add(""); break;
+            default: list.Add("var y (* z *) then"); break;
+            }
+        }
+        memo->SetLines(&list);
+        memo->SetFocus();
+        auto* cover = new TButton(Form.get());
+        cover->SetParent(Form.get());
+        cover->SetBounds(memo->Left() + 120, memo->Top() + 60, 90, 40);
+        cover->Hide();
+        TForm other(nullptr);
+        other.SetBounds(memo->Left() + 40, memo->Top() + 30, 150, 100);
+        std::vector<std::vector<uint32_t>> shown;
+        auto look = [&] { shown.push_back(Pixels(memo, memo->ClientRect())); };
+        const TEditText& text = memo->Buffer();
+        auto at = [&](int line, int col) {
+            line = std::clamp(line, 0, text.LineCount() - 1);
+            memo->SetSelStart(text.LineStart(line) + std::min(col, text.LineLength(line)));
+            DispatchPendingMessages();
+        };
+        // A key down, its character, the repaints waiting, the key up: a look after each.
+        auto key = [&](int vk, char c) {
+            WinInput::KeyDown(vk);
+            look();
+            WinInput::Char(static_cast<uint8_t>(c));
+            look();
+            DispatchPendingMessages();
+            look();
+            WinInput::KeyUp(vk);
+        };
+        auto edits = [&](int line) {
+            at(line, 6);
+            key(VK_RETURN, '\r');
+            key(VK_BACK, '\b');
+            at(line + 1, 0);
+            key(VK_BACK, '\b');
+            key('X', '{');
+            key('X', 'x');
+            key('X', '}');
+            // On the bottom row and on the top row: the view scrolls down and up.
+            at(memo->TopRow() + 13, 3);
+            key(VK_RETURN, '\r');
+            at(memo->TopRow(), 0);
+            key(VK_BACK, '\b');
+            // At the right edge of a long line: the view scrolls sideways.
+            at(line - line % 5 + 2, INT32_MAX);
+            key('X', 'W');
+            key('X', 'j');
+            key(VK_BACK, '\b');
+            TestInput::PressKey(VK_HOME);
+            look();
+            key(VK_NEXT, ' ');
+        };
+        const std::vector<std::pair<std::function<void()>, std::function<void()>>> states = {
+            {[] {}, [] {}},
+            {[&] { cover->Show(); }, [&] { cover->Hide(); }},
+            // Partly outside the form, its lower rows clipped.
+            {[&] { memo->SetBounds(memo->Left(), 380, memo->Width(), memo->Height()); },
+             [&] { memo->SetBounds(memo->Left(), 20, memo->Width(), memo->Height()); }},
+            {[&] { other.Show(); }, [&] { other.Hide(); }},
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& [enter, leave] : states) {
+                enter();
+                look();   // before the repaints that follow
+                DispatchPendingMessages();
+                look();
+                edits(25 + 17 * round);
+                leave();
+                // A character before the repaints that follow.
+                key('X', 'q');
+                look();
+            }
+            // Drawn on from outside, then a character's band repaint.
+            const HDC dc = GetDC(memo->Handle());
+            const HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+            FillRect(dc, Rect(10, 10, 200, 120), brush);
+            DeleteObject(brush);
+            ReleaseDC(memo->Handle(), dc);
+            key('X', 'z');
+            // Moved a little, a character typed before the memo paints at its new place.
+            memo->SetBounds(memo->Left() + 7, memo->Top() + 3, memo->Width(), memo->Height());
+            key('X', 'z');
+            memo->SetBounds(memo->Left() - 7, memo->Top() - 3, memo->Width(), memo->Height());
+            DispatchPendingMessages();
+            look();
+            // Hidden while a character is typed, shown again.
+            memo->Hide();
+            WinInput::Char('k');
+            memo->Show();
+            look();
+            DispatchPendingMessages();
+            look();
+            key(VK_BACK, '\b');
+        }
+        delete cover;
+        delete memo;
+        DispatchPendingMessages();
+        return shown;
+    };
+    const auto kept = pictures(false);
+    const auto literal = pictures(true);
+    ExpectSameLooks(kept, literal, "");
+}
+
 // Numbers below a bound and texts of bytes from an alphabet, from one seeded generator.
 struct TRandomText {
     explicit TRandomText(unsigned seed) : Random(seed) {}
