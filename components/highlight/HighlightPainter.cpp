@@ -916,8 +916,8 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
 
 // A band repaint in the window at another left edge than the picture's: the window keeps its
 // pixels outside the band, at the picture's left edge, so nothing moves along. The band is drawn
-// as the literal band repaint draws it and becomes stale, with the reach of its glyphs; the parts
-// it overwrote are forgotten.
+// as the literal band repaint draws it; the parts it overwrote are forgotten, their rows and the
+// reach of their glyphs stale.
 void PaintBandAtNewLeftInWindow(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc,
                                 HBRUSH brush, TInkReach reach, const std::function<void()>& clip) {
     using TPart = THighlightPicture::TPart;
@@ -936,7 +936,6 @@ void PaintBandAtNewLeftInWindow(const THighlightPainting& p, TLinePass& pass, TH
         else
             stale.emplace_back(part.Top - reach.Up, part.Bottom + static_cast<int64_t>(reach.Down));
     }
-    stale.emplace_back(bandTop - reach.Up, bandBottom + static_cast<int64_t>(reach.Down));
     picture.Assign(std::move(kept), Merged(std::move(stale)));
 }
 

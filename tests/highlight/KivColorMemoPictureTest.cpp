@@ -514,19 +514,36 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfBandRepaintsAndOfAWindowCoveredMov
     // character shows nothing outside its band, however far its edit reaches (lines moved by
     // Return and Backspace, a comment opened for the lines below, the view scrolled up, down or
     // sideways). And the same while the memo is partly covered by a button, partly outside its
-    // form, moved, hidden, drawn on from outside or under another window, and after each.
-    auto pictures = [this](bool literal) {
+    // form, moved, hidden, drawn on from outside or under another window, and after each. With
+    // the memo's fonts, and with glyphs reaching into the rows around theirs.
+    struct TLook {
+        const char* name;
+        std::function<void(TKivColorMemo*)> setup;
+    };
+    const TLook looks[] = {
+        {"the memo's fonts", [](TKivColorMemo*) {}},
+        {"glyphs reaching out of their rows", [](TKivColorMemo* memo) {
+             memo->KeywordFont()->SetHeight(-19);
+             memo->KommentarFont()->SetName("Arial");
+             memo->KommentarFont()->SetHeight(-17);
+             memo->KommentarFont()->SetStyle(fsItalic);
+         }},
+    };
+    auto pictures = [this](bool literal, const TLook& fonts) {
         auto* memo = MakeMemo(330, 20);
         memo->SetScrollBars(TScrollStyle::ssBoth);
         memo->SetLiteralPainting(literal);
+        fonts.setup(memo);
+        // A brace typed at the start of a line "var ..." opens a comment that closes two lines
+        // below it.
         TStringList list;
         for (int i = 0; i < 90; ++i) {
             switch (i % 5) {
-            case 0: list.Add("begin x := 'q' + 1; // " + std::to_string(i)); break;
-            case 1: list.Add("  if a then { b"); break;
-            case 2: list.Add(std::string(300 + 7 * i, 'w') + " then 'str' end"); break;
+            case 0: list.Add("begin x := 'q' + " + std::to_string(i) + " jy"); break;
+            case 1: list.Add("  if gjW then yg } Wq"); break;
+            case 2: list.Add(std::string(300 + 7 * i, 'w') + " then (* 'str' *) end // c"); break;
             case 3: list.Add(""); break;
-            default: list.Add("var y (* z *) then"); break;
+            default: list.Add("var y := 12; then"); break;
             }
         }
         memo->SetLines(&list);
@@ -561,16 +578,22 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfBandRepaintsAndOfAWindowCoveredMov
             key(VK_BACK, '\b');
             at(line + 1, 0);
             key(VK_BACK, '\b');
-            key('X', '{');
             key('X', 'x');
-            key('X', '}');
+            // A comment opened and closed again two lines above the brace that ends it.
+            int var = line;
+            while (var + 1 < text.LineCount() && text.Line(var).rfind("var", 0) != 0) ++var;
+            at(var, 0);
+            key('X', '{');
+            key(VK_BACK, '\b');
             // On the bottom row and on the top row: the view scrolls down and up.
             at(memo->TopRow() + 13, 3);
             key(VK_RETURN, '\r');
             at(memo->TopRow(), 0);
             key(VK_BACK, '\b');
             // At the right edge of a long line: the view scrolls sideways.
-            at(line - line % 5 + 2, INT32_MAX);
+            int wide = line;
+            while (wide + 1 < text.LineCount() && text.LineLength(wide) < 300) ++wide;
+            at(wide, INT32_MAX);
             key('X', 'W');
             key('X', 'j');
             key(VK_BACK, '\b');
@@ -625,9 +648,11 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfBandRepaintsAndOfAWindowCoveredMov
         DispatchPendingMessages();
         return shown;
     };
-    const auto kept = pictures(false);
-    const auto literal = pictures(true);
-    ExpectSameLooks(kept, literal, "");
+    for (const TLook& fonts : looks) {
+        const auto kept = pictures(false, fonts);
+        const auto literal = pictures(true, fonts);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLooks(kept, literal, std::string(fonts.name) + ", "));
+    }
 }
 
 // Numbers below a bound and texts of bytes from an alphabet, from one seeded generator.
