@@ -556,6 +556,7 @@ THighlightPicture::TPart PartOf(const THighlightPainting& p, int line, int lengt
                                 const TScanState& state) {
     THighlightPicture::TPart part;
     part.Line = line;
+    part.Left = p.Left;
     part.Top = top;
     part.Bottom = bottom;
     part.Block = state.Block;
@@ -667,6 +668,44 @@ std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p
     return kept;
 }
 
+// Moves the rows of the kept lines drawn at another left edge than this paint's along with it,
+// inside the text area and within client rows [top, bottom): each run of consecutive lines drawn
+// at one left edge by its own distance. Adds the parts of the text area that came into view to
+// `exposed` and the rows moved to `changed`. False when a line lies a whole text area away (or
+// there is no text area): then nothing is worth keeping.
+bool MoveToLeft(const THighlightPainting& p, const std::vector<THighlightPicture::TPart>& parts, HDC dc, int64_t top,
+                int64_t bottom, std::vector<TRect>& exposed, std::vector<std::pair<int64_t, int64_t>>& changed) {
+    const TRect text = p.TextClip.value_or(TRect{});
+    for (size_t k = 0; k < parts.size();) {
+        if (parts[k].Line < 0 || parts[k].Left == p.Left) {
+            ++k;
+            continue;
+        }
+        // The run of lines drawn at this left edge, row after row.
+        const int left = parts[k].Left;
+        const int64_t from = parts[k].Top;
+        int64_t to = parts[k].Bottom;
+        for (++k; k < parts.size() && parts[k].Line >= 0 && parts[k].Left == left && parts[k].Top == to; ++k)
+            to = parts[k].Bottom;
+        const int64_t shift = static_cast<int64_t>(p.Left) - left;
+        if (!p.TextClip || std::abs(shift) >= text.Width()) return false;
+        const int64_t rowsTop = std::max({from, top, static_cast<int64_t>(text.Top)});
+        const int64_t rowsBottom = std::min({to, bottom, static_cast<int64_t>(text.Bottom)});
+        if (rowsTop >= rowsBottom) continue;
+        const int y = static_cast<int>(rowsTop), height = static_cast<int>(rowsBottom - rowsTop);
+        const int by = static_cast<int>(shift);
+        if (by < 0) {
+            BitBlt(dc, text.Left, y, text.Width() + by, height, dc, text.Left - by, y, SRCCOPY);
+            exposed.push_back(Rect(text.Right + by, y, text.Right, y + height));
+        } else {
+            BitBlt(dc, text.Left + by, y, text.Width() - by, height, dc, text.Left, y, SRCCOPY);
+            exposed.push_back(Rect(text.Left, y, text.Left + by, y + height));
+        }
+        changed.emplace_back(rowsTop, rowsBottom);
+    }
+    return true;
+}
+
 // The lines drawn over a kept picture: only the client rows where a line's text, state, selection
 // or place differs from what the picture shows there are filled and drawn again, with every line
 // whose glyphs reach into them, in the order the literal algorithm draws them.
@@ -676,10 +715,10 @@ std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p
 // lines beyond the band, which it leaves out. Those rows are drawn so and kept as rows to draw
 // again at the next whole paint.
 //
-// `exposed`, when given, is a part of the text area the picture's move along with the left edge
-// brought into view: it is drawn again too. Without it, the first run of consecutive lines that
-// are the same but lie a distance higher or lower than the picture shows them moves there with
-// its pixels inside the text area.
+// `exposed` are the parts of the text area the picture's move along with the left edge brought
+// into view (MoveToLeft): they are drawn again too. Without them, the first run of consecutive
+// lines that are the same but lie a distance higher or lower than the picture shows them moves
+// there with its pixels inside the text area.
 //
 // The client rows whose pixels this paint changed are added to `changed`.
 //
@@ -687,7 +726,7 @@ std::vector<THighlightPicture::TPart> KeptAroundBand(const THighlightPainting& p
 // its band and moves no lines: the parts outside the band stay as the window shows them, and the
 // rows that show neither those parts nor the new ones become stale.
 void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc, HBRUSH brush,
-                       TInkReach reach, const std::function<void()>& clip, std::optional<TRect> exposed,
+                       TInkReach reach, const std::function<void()>& clip, const std::vector<TRect>& exposed,
                        std::vector<std::pair<int64_t, int64_t>>& changed, bool inWindow) {
     using TPart = THighlightPicture::TPart;
     struct TVisit {
@@ -725,7 +764,7 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         const TPart* kept =
             keptAt < picture.Parts().size() && picture.Parts()[keptAt].Line == i ? &picture.Parts()[keptAt] : nullptr;
         v.Same = kept && SamePart(*kept, part);
-        if (!v.Same && kept && !exposed && !moveEnded && !bandInWindow && kept->Top != part.Top &&
+        if (!v.Same && kept && exposed.empty() && !moveEnded && !bandInWindow && kept->Top != part.Top &&
             SamePartMoved(*kept, part, move.value_or(part.Top - kept->Top))) {
             move = part.Top - kept->Top;
             v.Same = v.Moved = true;
@@ -882,10 +921,10 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
         }
         redraw(top, bottom, {top - reach.Down, bottom + reach.Up}, std::nullopt, 0, p.Width);
     }
-    if (exposed) {
-        redraw(exposed->Top, exposed->Bottom, {exposed->Top - reach.Down, exposed->Bottom + reach.Up}, std::nullopt,
-               exposed->Left, exposed->Right);
-        changed.emplace_back(exposed->Top, exposed->Bottom);
+    for (const TRect& strip : exposed) {
+        redraw(strip.Top, strip.Bottom, {strip.Top - reach.Down, strip.Bottom + reach.Up}, std::nullopt, strip.Left,
+               strip.Right);
+        changed.emplace_back(strip.Top, strip.Bottom);
     }
     if (bandInWindow) {
         std::vector<std::pair<int64_t, int64_t>> stale = picture.Stale();
@@ -913,31 +952,6 @@ void PaintChangedLines(const THighlightPainting& p, TLinePass& pass, THighlightP
     }
 }
 
-
-// A band repaint in the window at another left edge than the picture's: the window keeps its
-// pixels outside the band, at the picture's left edge, so nothing moves along. The band is drawn
-// as the literal band repaint draws it; the parts it overwrote are forgotten, their rows and the
-// reach of their glyphs stale.
-void PaintBandAtNewLeftInWindow(const THighlightPainting& p, TLinePass& pass, THighlightPicture& picture, HDC dc,
-                                HBRUSH brush, TInkReach reach, const std::function<void()>& clip) {
-    using TPart = THighlightPicture::TPart;
-    const int64_t bandTop = p.Band->first, bandBottom = p.Band->second;
-    RestoreDC(dc, -1);
-    FillRect(dc, Rect(0, p.Band->first, p.Width, p.Band->second), brush);
-    SaveDC(dc);
-    clip();
-    IntersectClipRect(dc, 0, p.Band->first, p.Width, p.Band->second);
-    PaintAllLines(p, pass);
-    std::vector<TPart> kept;
-    std::vector<std::pair<int64_t, int64_t>> stale = picture.Stale();
-    for (const TPart& part : picture.Parts()) {
-        if (part.Bottom <= bandTop || part.Top >= bandBottom)
-            kept.push_back(part);
-        else
-            stale.emplace_back(part.Top - reach.Up, part.Bottom + static_cast<int64_t>(reach.Down));
-    }
-    picture.Assign(std::move(kept), Merged(std::move(stale)));
-}
 
 }  // namespace
 
@@ -1006,43 +1020,17 @@ void PaintHighlightedLines(const THighlightPainting& p) {
         }
     } forget{p.Picture};
     // A kept picture moves along with the left edge within the text area; what comes into view
-    // is drawn again.
-    std::optional<TRect> exposed;
+    // is drawn again. A band repaint in the window moves only its band's rows.
+    std::vector<TRect> exposed;
     // The client rows whose pixels the picture changed.
     std::vector<std::pair<int64_t, int64_t>> changed;
     if (p.Picture) {
-        const int shift = p.Left - p.Picture->Left().value_or(p.Left);
-        if (shift != 0 && !p.Picture->Parts().empty() && inWindow && p.Band) {
-            // The window keeps its pixels outside the band, at the old left edge.
-            PaintBandAtNewLeftInWindow(p, pass, *p.Picture, dc, res.Brush, reach, clipText);
-            RestoreDC(dc, -1);
-            p.Picture->SetShown(GetClientPixelsVersion(p.Wnd));
-            return;
+        const bool bandOnly = inWindow && p.Band;
+        if (!MoveToLeft(p, p.Picture->Parts(), dc, bandOnly ? p.Band->first : INT64_MIN,
+                        bandOnly ? p.Band->second : INT64_MAX, exposed, changed)) {
+            p.Picture->Clear();
+            exposed.clear();
         }
-        if (shift != 0 && !p.Picture->Parts().empty()) {
-            // Below the last line there is the background alone, which moves into itself.
-            TRect text = p.TextClip.value_or(TRect{});
-            int64_t linesEnd = text.Top;
-            for (const THighlightPicture::TPart& part : p.Picture->Parts())
-                if (part.Line >= 0) linesEnd = std::max(linesEnd, part.Bottom);
-            text.Bottom = static_cast<int>(std::min<int64_t>(text.Bottom, linesEnd));
-            if (!p.TextClip || std::abs(static_cast<int64_t>(shift)) >= text.Width()) {
-                p.Picture->Clear();
-            } else if (text.Top >= text.Bottom) {
-                // No line shows: nothing moves.
-            } else if (shift < 0) {
-                BitBlt(dc, text.Left, text.Top, text.Width() + shift, text.Height(), dc, text.Left - shift, text.Top,
-                       SRCCOPY);
-                exposed = Rect(text.Right + shift, text.Top, text.Right, text.Bottom);
-                changed.emplace_back(text.Top, text.Bottom);
-            } else {
-                BitBlt(dc, text.Left + shift, text.Top, text.Width() - shift, text.Height(), dc, text.Left, text.Top,
-                       SRCCOPY);
-                exposed = Rect(text.Left, text.Top, text.Left + shift, text.Bottom);
-                changed.emplace_back(text.Top, text.Bottom);
-            }
-        }
-        p.Picture->SetLeft(p.Left);
     }
     if (p.Picture)
         PaintChangedLines(p, pass, *p.Picture, dc, res.Brush, reach, clipText, exposed, changed, inWindow);

@@ -83,11 +83,12 @@ private:
 // part of it that was selected and the state after it; the spans showing the background alone.
 // What drops it: a change of the lines it records (LinesReplaced), anything else a paint depends
 // on but the left edge (the fonts, colours, geometry, tab stops and the caller's key: Follow), a
-// new size of the picture, Clear. A new left edge moves the text area's pixels along and draws
-// what comes into view. Lines that are the same but lie higher or lower than they did (a line
-// inserted or removed above them, the view scrolled) are moved up or down with their pixels inside
-// the text area, one run of consecutive lines by one distance a paint, and only the rows around
-// the run are drawn again. A band repaint brings the whole picture up to date, then draws its
+// new size of the picture, Clear. Each line's part records the left edge it was drawn at; a paint
+// at another moves the rows of those lines along inside the text area and draws what comes into
+// view. Lines that are the same but lie higher or lower than they did (a line inserted or removed
+// above them, the view scrolled) are moved up or down with their pixels inside the text area, one
+// run of consecutive lines by one distance a paint, and only the rows around the run are drawn
+// again. A band repaint brings the whole picture up to date, then draws its
 // band's rows as a band repaint shows them, and keeps those that differ from the whole picture as
 // stale rows.
 //
@@ -107,6 +108,7 @@ class THighlightPicture {
 public:
     struct TPart {
         int Line = -1;           // -1: background only
+        int Left = 0;            // the client x of the line's first character, as drawn
         int64_t Top = 0;         // client rows [Top, Bottom)
         int64_t Bottom = 0;
         bool Block = false, Pending = false, Selected = false;   // the state it was entered with
@@ -120,13 +122,9 @@ public:
     void Clear() {
         FParts.clear();
         FStale.clear();
-        FLeft.reset();
         FShown.reset();
         FUnshown.clear();
     }
-    // The left edge of the lines the picture shows: a paint at another moves the picture along.
-    std::optional<int> Left() const { return FLeft; }
-    void SetLeft(int left) { FLeft = left; }
     // Lines [first, first + removed) were replaced by `inserted` lines.
     void LinesReplaced(int first, int removed, int inserted);
     // Whether the background alone fills client rows [top, bottom) as one part.
@@ -165,7 +163,6 @@ private:
     std::string FKey;
     std::vector<TPart> FParts;
     std::vector<std::pair<int64_t, int64_t>> FStale;
-    std::optional<int> FLeft;
     std::optional<uint64_t> FShown;
     std::vector<std::pair<int64_t, int64_t>> FUnshown;
 };
