@@ -263,8 +263,10 @@ std::string RandomPiece(std::mt19937& rng, bool tabs = true) {
 // layout computing everything afresh gives, after any edit, wrap width and metrics change; on
 // text with tabs, and on text without, where edits in long lines move the marks along.
 TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
-    for (const bool tabs : {true, false}) {
-        SCOPED_TRACE(tabs ? "tabs" : "no tabs");
+    // With tabs and without; with advances that differ from byte to byte, and with one for all.
+    for (const auto& [tabs, uniform] : {std::pair(true, false), std::pair(false, false), std::pair(true, true),
+                                        std::pair(false, true)}) {
+        SCOPED_TRACE(std::string(tabs ? "tabs" : "no tabs") + (uniform ? ", one advance" : ""));
         std::mt19937 rng(5);
         TEditText text(true);
         TTextLayout kept(text);
@@ -272,7 +274,7 @@ TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
         literal.SetLiteral(true);
         TCharMetrics m = TenPixels();
         for (int c = 0; c < 256; ++c)
-            m.Advance[static_cast<size_t>(c)] = 3 + c % 7;
+            m.Advance[static_cast<size_t>(c)] = uniform ? 7 : 3 + c % 7;
         kept.SetMetrics(m);
         literal.SetMetrics(m);
         for (int step = 0; step < 1500; ++step) {
@@ -283,7 +285,10 @@ TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
                 literal.SetWrapWidth(width);
             } else if (choice == 1) {
                 m.TabWidth = 8 + static_cast<int>(rng() % 40);
-                m.Advance[' '] = 1 + static_cast<int>(rng() % 9);
+                if (uniform)
+                    m.Advance.fill(1 + static_cast<int>(rng() % 9));
+                else
+                    m.Advance[' '] = 1 + static_cast<int>(rng() % 9);
                 kept.SetMetrics(m);
                 literal.SetMetrics(m);
             } else {
@@ -343,6 +348,61 @@ TEST(TextLayout, KeptLayoutMatchesTheLiteralOneAfterRandomEdits) {
                 if (col < a.EndCol) {
                     ASSERT_GT(literal.XOfIndex(row, text.LineStart(a.Line) + col + 1), x) << "step " << step;
                 }
+            }
+        }
+    }
+}
+
+TEST(TextLayout, MarksOfALongLineMovedAlongWithKeysMatchTheLiteralLayout) {
+    // One line of a few thousand bytes edited inside itself again and again, as keys do: letters,
+    // blanks and now and then a tab typed and taken away, its first or last tab taken away, all
+    // its tabs taken out, Return typed and taken back. Its marks move along with an edit while
+    // no tab follows it; every x along it must be what measuring afresh gives.
+    for (const bool uniform : {false, true}) {
+        SCOPED_TRACE(uniform ? "one advance" : "advances by byte");
+        std::mt19937 rng(11);
+        TEditText text(true);
+        text.SetText(std::string(3000, 'a') + "\r\nnext");
+        TTextLayout kept(text);
+        TTextLayout literal(text);
+        literal.SetLiteral(true);
+        TCharMetrics m = TenPixels();
+        for (int c = 0; c < 256; ++c)
+            m.Advance[static_cast<size_t>(c)] = uniform ? 6 : 3 + c % 7;
+        kept.SetMetrics(m);
+        literal.SetMetrics(m);
+        for (int step = 0; step < 600; ++step) {
+            const int n = text.LineLength(0);
+            const std::string line(text.Line(0));
+            const size_t firstTab = line.find('\t'), lastTab = line.rfind('\t');
+            const unsigned pick = rng() % 20;
+            TTextChange change;
+            if (pick == 0) {
+                std::string without = line;
+                std::replace(without.begin(), without.end(), '\t', 'b');
+                change = text.Replace(0, n, without);
+            } else if (pick <= 2 && lastTab != std::string::npos) {
+                change = text.Replace(static_cast<int>(pick == 1 ? lastTab : firstTab), 1, "");
+            } else if (pick == 3) {
+                // Return typed and taken back: the line split and joined again.
+                const int at = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+                const TTextChange split = text.Replace(at, 0, "\r\n");
+                kept.TextChanged(split);
+                literal.TextChanged(split);
+                ASSERT_EQ(kept.XOfIndex(0, at), literal.XOfIndex(0, at)) << "step " << step;
+                change = text.Replace(at, 2, "");
+            } else {
+                static const char* const typed[] = {"", "x", "\t", " ", "yz", "x"};
+                const int at = static_cast<int>(rng() % static_cast<unsigned>(n + 1));
+                const int removed = std::min(static_cast<int>(rng() % 2), n - at);
+                change = text.Replace(at, removed, typed[rng() % std::size(typed)]);
+            }
+            kept.TextChanged(change);
+            literal.TextChanged(change);
+            ASSERT_EQ(kept.MaxRowWidth(), literal.MaxRowWidth()) << "step " << step;
+            for (int probe = 0; probe < 4; ++probe) {
+                const int index = static_cast<int>(rng() % static_cast<unsigned>(text.LineLength(0) + 1));
+                ASSERT_EQ(kept.XOfIndex(0, index), literal.XOfIndex(0, index)) << "step " << step << " index " << index;
             }
         }
     }

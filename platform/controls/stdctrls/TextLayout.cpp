@@ -31,6 +31,10 @@ void TTextLayout::SetMetrics(const TCharMetrics& metrics) {
     FMetrics = metrics;
     if (FMetrics.TabWidth <= 0)
         FMetrics.TabWidth = 1;
+    FUniformAdvance = FMetrics.Advance[0];
+    for (int c = 0; c < 256; ++c)
+        if (c != '\t' && FMetrics.Advance[static_cast<size_t>(c)] != FUniformAdvance)
+            FUniformAdvance = -1;
     Reset();
 }
 
@@ -162,10 +166,16 @@ int TTextLayout::MeasureMarks(std::string_view s, TSlot& slot) const {
     slot.Marks.resize(keep);
     int col = static_cast<int>(keep) * kMarkStep;
     int x = keep > 0 ? slot.Marks.back() : 0;
+    // The last tab: the last one measured now; none when the whole line is, else not known.
+    slot.TabsEnd = col == 0 ? 0 : kTabsUnknown;
     while (col < n) {
         const int stop = std::min(n, col + kMarkStep);
-        for (; col < stop; ++col)
-            x += FMetrics.Width(static_cast<unsigned char>(s[static_cast<size_t>(col)]), x);
+        for (; col < stop; ++col) {
+            const unsigned char c = static_cast<unsigned char>(s[static_cast<size_t>(col)]);
+            if (c == '\t')
+                slot.TabsEnd = col + 1;
+            x += FMetrics.Width(c, x);
+        }
         if (col % kMarkStep == 0)
             slot.Marks.push_back(x);
     }
@@ -192,7 +202,10 @@ bool TTextLayout::ShiftMarks(int line, const TTextChange& change) const {
     const int first = e / kMarkStep * kMarkStep;
     const std::string_view head = FText.View(lineStart + first, newEnd - first);
     const std::string_view tail = FText.View(lineStart + newEnd, n - newEnd);
-    if (std::memchr(tail.data(), '\t', tail.size()))
+    // Nothing after the edit is a tab: the old line had none past the removed bytes.
+    const bool tabAfter = slot->TabsEnd != kTabsUnknown ? slot->TabsEnd > oldEnd
+                                                        : std::memchr(tail.data(), '\t', tail.size()) != nullptr;
+    if (tabAfter)
         return false;
     auto at = [&](int i) {   // new byte i, i >= first
         return static_cast<unsigned char>(i < newEnd ? head[static_cast<size_t>(i - first)]
@@ -220,17 +233,29 @@ bool TTextLayout::ShiftMarks(int line, const TTextChange& change) const {
     std::vector<int> marks(old.begin(), old.begin() + e / kMarkStep);
     int col = first;
     int x = marks.empty() ? 0 : marks.back();
+    int lastTab = -1;
     for (; col < newEnd; ++col) {
-        x += FMetrics.Width(at(col), x);
+        const unsigned char c = at(col);
+        if (c == '\t')
+            lastTab = col;
+        x += FMetrics.Width(c, x);
         if ((col + 1) % kMarkStep == 0)
             marks.push_back(x);
     }
-    // Past the inserted bytes every x moves by what the edit added.
+    // Past the inserted bytes every x moves by what the edit added; with one advance for every
+    // byte there, x grows by it from the edit's end on, as measuring adds it byte by byte.
     const int dx = x - oldX(oldEnd);
     for (int m = (newEnd / kMarkStep + 1) * kMarkStep; m <= n; m += kMarkStep)
-        marks.push_back(oldX(m - d) + dx);
+        marks.push_back(FUniformAdvance >= 0 ? static_cast<int>(x + static_cast<int64_t>(m - newEnd) * FUniformAdvance)
+                                             : oldX(m - d) + dx);
     slot->Width += dx;
     slot->Marks.swap(marks);
+    // The last tab now: one measured here, else the old one when it lay before the edit (the
+    // bytes from the last mark before it were measured here), else not known.
+    if (lastTab >= 0)
+        slot->TabsEnd = lastTab + 1;
+    else if (slot->TabsEnd > e)
+        slot->TabsEnd = kTabsUnknown;
     return true;
 }
 
@@ -302,6 +327,7 @@ int TTextLayout::MeasureWraps(int line, std::string_view s) const {
     if (extra > 0 && (slot || s.size() >= static_cast<size_t>(kMarkStep))) {
         slot = &SlotFor(line);
         slot->Marks.clear();
+        slot->TabsEnd = kTabsUnknown;
         slot->Breaks.swap(breaks);
         slot->RowWidths.swap(widths);
     } else if (TSlotLine* e = EntryOf(line)) {

@@ -38,7 +38,9 @@ struct TTextRow {
 //   without wrapping: the pixel x at every 256th column; lines too wide for two bytes) a slot,
 //   found through a list of those lines in order; an edit keeps the marks up to its column and
 //   the rows before the one ahead of its row, which depend on nothing after it; without tabs
-//   after the edit, the marks past it move along by the edit's width, read off the old marks;
+//   after the edit (the column after a long line's last tab is kept with its marks), the marks
+//   past it move along by the edit's width, read off the old marks or, when every byte but the
+//   tab has one advance, counted from the edit's end;
 // - once every line has been measured (the row count or the widest row was asked for): a count
 //   of lines per width, and the first row of a line is its number plus the extra rows of the
 //   wrapping lines above it, summed over the slot list as far as asked; edits update both from
@@ -88,6 +90,7 @@ public:
 
 private:
     static constexpr int kMarkStep = 256;
+    static constexpr int kTabsUnknown = -1;
     // A line's two bytes: its width, or one of these.
     static constexpr uint16_t kUnmeasured = 0xFFFF;
     static constexpr uint16_t kWidthInSlot = 0xFFFE;
@@ -97,6 +100,9 @@ private:
         std::vector<int> Breaks;      // start columns of the second and later rows
         std::vector<int> RowWidths;   // per row, as measured at its break
         std::vector<int> Marks;       // x after columns kMarkStep, 2 * kMarkStep, ...
+        // No tab lies at or after this column of the line Marks describe (0: it has none; the
+        // column after its last tab as measured or moved along); kTabsUnknown: not known.
+        int TabsEnd = kTabsUnknown;
     };
     // A line that wraps or has a slot: its rows beyond the first, its slot (-1: none; a short
     // line's rows are found again when asked for) and the extra rows of the entries before it.
@@ -137,6 +143,7 @@ private:
 
     const TEditText& FText;
     TCharMetrics FMetrics;
+    int FUniformAdvance = -1;   // the advance of every byte but the tab when they are all one; else -1
     int FWrapWidth = 0;
     bool FLiteral = false;
     mutable TGapBuffer<uint16_t> FWidths;       // one per line
