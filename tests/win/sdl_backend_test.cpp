@@ -130,33 +130,54 @@ TEST_F(SdlBackendTest, TheCaretIsInvertedInTheWindowOnly) {
 }
 
 // Every pixel of the window is the form's, inverted where the caret is: after the whole first
-// picture, and after the caret moves across the two colours (a part of the picture).
+// picture, and after the caret moves across the two colours (a part of the picture). Also for a
+// window large enough that its picture memory is made ahead of the first picture, and for one the
+// desktop sizes before that picture, so that the memory made ahead is not the memory shown.
 TEST_F(SdlBackendTest, TheWindowShowsEveryPixelOfTheFormWithTheCaretInverted) {
-    HWND form = Form("every pixel", Bounds(10, 10, 200, 100));
-    CreateCaret(form, nullptr, 3, 12);
-    SetCaretPos(20, 30);
-    ShowCaret(form);
-    ShowWindow(form, SW_SHOW);
-    DispatchPendingMessages();
-    SDL_Window* win = Native("every pixel");
-    ASSERT_NE(win, nullptr);
-    for (TPoint caret : {TPoint{20, 30}, TPoint{99, 40}, TPoint{0, 0}, TPoint{198, 95}}) {
-        SetCaretPos(caret.X, caret.Y);
+    struct TCase {
+        TRect Bounds;
+        TSize SizedBeforeFirstPicture;   // 0 x 0: not sized
+    };
+    for (const TCase& row : {TCase{Bounds(10, 10, 200, 100), {0, 0}}, TCase{Bounds(10, 10, 1000, 560), {0, 0}},
+                             TCase{Bounds(10, 10, 1000, 560), {700, 400}}}) {
+        SCOPED_TRACE(testing::Message() << row.Bounds.Width() << " x " << row.Bounds.Height() << ", sized to "
+                                        << row.SizedBeforeFirstPicture.cx << " x " << row.SizedBeforeFirstPicture.cy);
+        const std::string caption = "every pixel " + std::to_string(row.Bounds.Width()) + " " +
+                                    std::to_string(row.SizedBeforeFirstPicture.cx);
+        HWND form = Form(caption, row.Bounds);
+        CreateCaret(form, nullptr, 3, 12);
+        SetCaretPos(20, 30);
+        ShowCaret(form);
+        ShowWindow(form, SW_SHOW);
+        SDL_Window* win = Native(caption);
+        ASSERT_NE(win, nullptr);
+        if (row.SizedBeforeFirstPicture.cx > 0) {
+            SDL_SetWindowSize(win, row.SizedBeforeFirstPicture.cx, row.SizedBeforeFirstPicture.cy);
+            DispatchPendingMessages();
+            Turn();
+        }
         DispatchPendingMessages();
-        // The real clock runs: the caret may have blinked off; the rectangles say where it is shown.
-        const std::vector<TRect> carets = GetCaretSurfaceRects(form);
-        const TSurface* own = GetWindowSurface(form);
-        int differences = 0;
-        for (int y = 0; y < own->Height; ++y)
-            for (int x = 0; x < own->Width; ++x) {
-                COLORREF expected = own->PixelColor(x, y);
-                for (const TRect& c : carets)
-                    if (x >= c.Left && x < c.Right && y >= c.Top && y < c.Bottom) expected ^= 0xFFFFFF;
-                differences += NativePixel(win, x, y) != expected;
-            }
-        EXPECT_EQ(differences, 0) << "caret at " << caret.X << "," << caret.Y;
+        const int right = row.SizedBeforeFirstPicture.cx > 0 ? row.SizedBeforeFirstPicture.cx : row.Bounds.Width();
+        const int bottom = row.SizedBeforeFirstPicture.cy > 0 ? row.SizedBeforeFirstPicture.cy : row.Bounds.Height();
+        for (TPoint caret : {TPoint{20, 30}, TPoint{99, 40}, TPoint{0, 0}, TPoint{right - 2, bottom - 5}}) {
+            SetCaretPos(caret.X, caret.Y);
+            DispatchPendingMessages();
+            // The real clock runs: the caret may have blinked off; the rectangles say where it is shown.
+            const std::vector<TRect> carets = GetCaretSurfaceRects(form);
+            const TSurface* own = GetWindowSurface(form);
+            int differences = 0;
+            for (int y = 0; y < own->Height; ++y)
+                for (int x = 0; x < own->Width; ++x) {
+                    COLORREF expected = own->PixelColor(x, y);
+                    for (const TRect& c : carets)
+                        if (x >= c.Left && x < c.Right && y >= c.Top && y < c.Bottom) expected ^= 0xFFFFFF;
+                    differences += NativePixel(win, x, y) != expected;
+                }
+            EXPECT_EQ(own->Width, right);
+            EXPECT_EQ(differences, 0) << "caret at " << caret.X << "," << caret.Y;
+        }
+        DestroyCaret();
     }
-    DestroyCaret();
 }
 
 TEST_F(SdlBackendTest, TheDesktopsSizeReachesTheFormAndItsNewAreaIsPainted) {

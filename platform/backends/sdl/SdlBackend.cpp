@@ -9,18 +9,32 @@
 // paste bounded in size and time with the windows presented meanwhile),
 // system cursors, the wait for input bounded by the next timer, sizes the desktop gives a
 // sizeable form (bounded: SDL's picture of a window is sized in 32-bit arithmetic), a window
-// shown only once its first picture is painted.
+// shown only once its first picture is painted, a large window's picture memory made present while
+// that picture is painted.
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/backends/sdl/X11Clipboard.h"
 #include "platform/base/CodePage.h"
@@ -114,6 +128,94 @@ int VirtualKey(const SDL_Keysym& sym) {
 int NativeCoordinate(int v) { return std::clamp(v, -32767, 32767); }
 int NativeSize(int v) { return std::clamp(v, 1, TSurface::MaxWindowSide); }
 
+// A new large window's picture memory, made present ahead of its first picture. SDL makes that
+// memory (on X11 a shared memory segment of the window's size) at the first SDL_GetWindowSurface,
+// and the first present then pays the first touch of each of its pages: about 1.6 ms for a 1000 by
+// 560 window, on the way to the first picture. Asked for right after the window is made, its pages
+// are made present on a thread of their own while the window system paints that picture.
+//
+// The thread asks the kernel for the pages (MADV_POPULATE_WRITE), which leaves the memory's bytes
+// as they are: it never changes a pixel, nor a byte of memory SDL may have let go meanwhile. It
+// runs off the processor of the thread that started it, which goes on to paint: beside it, it
+// would only take turns with it. The first present waits for a thread that has begun (two
+// threads touching the same new pages are slower than one) and calls off one that has not.
+class TPicturePagesAhead {
+public:
+    TPicturePagesAhead() = default;
+    TPicturePagesAhead(const TPicturePagesAhead&) = delete;
+    TPicturePagesAhead& operator=(const TPicturePagesAhead&) = delete;
+    ~TPicturePagesAhead() { Settle(); }
+
+    void Start(SDL_Window* win) {
+        Settle();
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        int w = 0, h = 0;
+        SDL_GetWindowSize(win, &w, &h);
+        if (w <= 0 || h <= 0 || size_t(w) * size_t(h) * 4 < MinBytes) return;
+        SDL_Surface* picture = SDL_GetWindowSurface(win);
+        if (!picture || !picture->pixels || picture->pitch <= 0 || picture->h <= 0) return;
+        const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const uintptr_t first = reinterpret_cast<uintptr_t>(picture->pixels);
+        const uintptr_t start = first & ~(page - 1);
+        const size_t length = first + size_t(picture->pitch) * size_t(picture->h) - start;
+        auto state = std::make_shared<std::atomic<int>>(Waiting);
+        std::promise<void> done;
+        std::future<void> finished = done.get_future();
+        try {
+            // The thread owns only its promise and the shared state.
+            std::thread thread([start, length, state, done = std::move(done)]() mutable {
+                int waiting = Waiting;
+                if (!state->compare_exchange_strong(waiting, Working)) return;
+                madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
+                done.set_value();
+            });
+            KeepOffThisProcessor(thread);
+            thread.detach();
+        } catch (const std::system_error&) {
+            return;   // no thread to be had: the first present touches the pages itself
+        }
+        FState = std::move(state);
+        FFinished = std::move(finished);
+#else
+        (void)win;
+#endif
+    }
+
+    // Waits for a thread that has begun; calls off one that has not.
+    void Settle() {
+        if (!FState) return;
+        int waiting = Waiting;
+        if (!FState->compare_exchange_strong(waiting, CalledOff)) FFinished.wait();
+        FState.reset();
+        FFinished = {};
+    }
+
+private:
+    enum : int { Waiting, Working, CalledOff };
+    // Smaller windows are made at once: a thread would cost more than their pages.
+    static constexpr size_t MinBytes = size_t{1} << 18;
+    std::shared_ptr<std::atomic<int>> FState;
+    std::future<void> FFinished;
+
+    // Keeps a new thread off the processor the calling thread runs on, where there is another to
+    // run on. Set before the thread runs, so that the system places it there at once: left to
+    // itself it would wait beside the busy painter.
+    static void KeepOffThisProcessor(std::thread& thread) {
+#ifdef __linux__
+        const int here = sched_getcpu();
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        if (here < 0 || sched_getaffinity(0, sizeof cpus, &cpus) != 0 || !CPU_ISSET(here, &cpus) ||
+            CPU_COUNT(&cpus) < 2)
+            return;
+        CPU_CLR(here, &cpus);
+        pthread_setaffinity_np(thread.native_handle(), sizeof cpus, &cpus);
+#else
+        (void)thread;
+#endif
+    }
+};
+
 // Whether SDL's video driver was chosen by the user or the program (SDL_VIDEODRIVER).
 bool VideoDriverAskedFor() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -149,6 +251,7 @@ public:
     }
 
     ~TSdlBackend() override {
+        FPicturePagesAhead.Settle();
         if (GetBackend() == this) SetBackend(nullptr);
         FX11.reset();   // before SDL closes the display
         for (auto& [wnd, win] : FWindows) SDL_DestroyWindow(win);
@@ -175,6 +278,7 @@ public:
         FWindows[top] = win;
         FById[SDL_GetWindowID(win)] = top;
         if (FWindows.size() == 1 && !FX11Opened) TX11Clipboard::InstallErrorHandler(win);
+        FPicturePagesAhead.Start(win);
     }
 
     // Creating an X window takes round trips to the server.
@@ -246,6 +350,7 @@ public:
     }
 
     void Present(HWND top, const TRect& dirty) override {
+        FPicturePagesAhead.Settle();
         SDL_Window* win = Find(top);
         TSurface* src = GetWindowSurface(top);
         if (!win || !src) return;
@@ -408,6 +513,7 @@ private:
     bool FX11Opened = false;               // X11() made its one attempt
     bool FPasteCancelled = false;          // Escape or a close request during a paste
     std::vector<HWND> FExposed;            // windows to present again during a paste
+    TPicturePagesAhead FPicturePagesAhead;  // the newest window's, until its first present
 
     // The clipboard's own connection to SDL's display, opened at the first wait for input or the
     // first clipboard use once a window exists: its round trips need not delay the first picture.
