@@ -378,7 +378,7 @@ public:
                        p.Rows->ColumnAtOrAfter && p.Rows->XOfColumn;
         for (const TFontAdvances* a : Advances)
             LayoutPlaced = LayoutPlaced && std::equal(a->Width, a->Width + 256, p.Rows->Advances->begin());
-        ReadsParts = LayoutPlaced && p.Checkpoints && p.LineLength && p.LinePart;
+        if (LayoutPlaced && p.Checkpoints && p.LineLength && p.LinePart) PartsFrom = p.Checkpoints->Spacing();
     }
 
     // The rows drawn on: client rows [first, second); everything when not given.
@@ -401,9 +401,9 @@ public:
     TPassLine Line(int i, const std::vector<int>& breaks) const {
         TPassLine line;
         line.Number = i;
-        if (ReadsParts && breaks.empty()) {
+        if (PartsFrom != INT_MAX && breaks.empty()) {
             line.Length = P.LineLength(i);
-            if (line.Length >= P.Checkpoints->Spacing())
+            if (line.Length >= PartsFrom)
                 line.Parts = &P.LinePart;
             else   // the length known, the part is what At would look up again
                 line.Whole = P.LinePart(i, 0, line.Length);
@@ -548,7 +548,7 @@ private:
     int Cell = 0;
     int TabWidth = 0;
     bool LayoutPlaced = false;
-    bool ReadsParts = false;   // long lines placed by the layout are read in parts
+    int PartsFrom = INT_MAX;   // lines placed by the layout this long or longer are read in parts
 };
 
 // A line's part of a kept picture: its rows at client y [top, bottom), entered with `state`.
