@@ -131,8 +131,10 @@ int NativeSize(int v) { return std::clamp(v, 1, TSurface::MaxWindowSide); }
 // A new large window's picture memory, made present ahead of its first picture. SDL makes that
 // memory (on X11 a shared memory segment of the window's size) at the first SDL_GetWindowSurface,
 // and the first present then pays the first touch of each of its pages: about 1.6 ms for a 1000 by
-// 560 window, on the way to the first picture. Asked for right after the window is made, its pages
-// are made present on a thread of their own while the window system paints that picture.
+// 560 window, on the way to the first picture. Asked for when the window is shown, which is when
+// the window system goes on to paint that picture (and its pixels made ahead are in: that thread
+// and this one would otherwise share a processor where there are two), its pages are made present
+// on a thread of their own while the picture is painted.
 //
 // The thread asks the kernel for the pages (MADV_POPULATE_WRITE), which leaves the memory's bytes
 // as they are: it never changes a pixel, nor a byte of memory SDL may have let go meanwhile. It
@@ -278,7 +280,6 @@ public:
         FWindows[top] = win;
         FById[SDL_GetWindowID(win)] = top;
         if (FWindows.size() == 1 && !FX11Opened) TX11Clipboard::InstallErrorHandler(win);
-        FPicturePagesAhead.Start(win);
     }
 
     // Creating an X window takes round trips to the server.
@@ -303,7 +304,7 @@ public:
             // nothing to wait for.
             TSurface* s = GetWindowSurface(top);
             if (s && s->Width > 0 && s->Height > 0) {
-                FShowPending.insert(top);
+                if (FShowPending.insert(top).second) FPicturePagesAhead.Start(win);
                 return;
             }
             SDL_ShowWindow(win);
