@@ -469,32 +469,49 @@ public:
                 const int pieceStart = pos;
                 pos = pieceEnd;
                 if (!shows || x >= RightEdge) continue;
-                const std::string_view piece = line.Part(pieceStart, pieceEnd - pieceStart);
-                if (TabWidth == 0) {
-                    x = Text(piece, run, x, rowY);
-                    continue;
-                }
-                // Tabs are blank cells to the next stop, counted from the row's left edge.
-                size_t from = 0;
-                while (from < piece.size()) {
-                    const size_t tab = std::min(piece.find('\t', from), piece.size());
-                    if (tab > from) x = Text(piece.substr(from, tab - from), run, x, rowY);
-                    if (tab == piece.size()) break;
-                    const int64_t offset = ((x - P.Left) % TabWidth + TabWidth) % TabWidth;
-                    const int64_t width = TabWidth - offset;
-                    if (run.Selected && x + width > LeftEdge) {
-                        const TRect cellRect = Rect(static_cast<int>(x), static_cast<int>(rowY),
-                                                    static_cast<int>(x + width), static_cast<int>(rowY + h));
-                        ExtTextOut(Dc, cellRect.Left, cellRect.Top, ETO_OPAQUE, &cellRect, nullptr, 0, nullptr);
+                // A long piece of a line the control's columns place is drawn only where it can
+                // show: its bytes lying wholly beyond an edge, farther than any glyph reaches, are
+                // left out, and the pen goes on from the column after the piece.
+                int drawFrom = pieceStart, drawTo = pieceEnd;
+                const bool clip = byLayout(breaks) && pieceEnd - pieceStart > kLongPiece;
+                if (clip) {
+                    if (x < LeftEdge) {
+                        drawFrom = std::clamp(P.Rows->ColumnAtOrBefore(i, LeftEdge - P.Left), pieceStart, pieceEnd);
+                        if (drawFrom > pieceStart) x = P.Left + P.Rows->XOfColumn(i, drawFrom);
                     }
-                    x = static_cast<int32_t>(x + width);
-                    from = tab + 1;
+                    drawTo = std::clamp(P.Rows->ColumnAtOrAfter(i, RightEdge - P.Left), drawFrom, pieceEnd);
                 }
+                x = Piece(line.Part(drawFrom, drawTo - drawFrom), run, x, rowY);
+                if (drawTo < pieceEnd) x = P.Left + P.Rows->XOfColumn(i, pieceEnd);
             } while (pos < end);
         }
     }
 
 private:
+    // Pieces of runs longer than this many bytes are drawn only where they can show.
+    static constexpr int kLongPiece = 256;
+
+    // Draws a run's piece at (x, y), tabs as blank cells to the next stop counted from the row's
+    // left edge; returns the pen after it.
+    int64_t Piece(std::string_view piece, const THighlightRun& run, int64_t x, int64_t y) {
+        if (TabWidth == 0) return Text(piece, run, x, y);
+        size_t from = 0;
+        while (from < piece.size()) {
+            const size_t tab = std::min(piece.find('\t', from), piece.size());
+            if (tab > from) x = Text(piece.substr(from, tab - from), run, x, y);
+            if (tab == piece.size()) break;
+            const int64_t offset = ((x - P.Left) % TabWidth + TabWidth) % TabWidth;
+            const int64_t width = TabWidth - offset;
+            if (run.Selected && x + width > LeftEdge) {
+                const TRect cellRect = Rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width),
+                                            static_cast<int>(y + P.LineHeight));
+                ExtTextOut(Dc, cellRect.Left, cellRect.Top, ETO_OPAQUE, &cellRect, nullptr, 0, nullptr);
+            }
+            x = static_cast<int32_t>(x + width);
+            from = tab + 1;
+        }
+        return x;
+    }
     // Whether a row at client y shows anything: inside the picture and the rows drawn on.
     bool RowShows(int64_t rowY) const {
         if (!P.Rows) return true;

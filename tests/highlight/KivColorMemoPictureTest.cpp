@@ -379,10 +379,10 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfEditsInLongLinesEqualsTheLiteralCo
 }
 
 TEST_F(KivColorMemoPictureTest, EveryPictureOfKeysAtEitherEndAndInsideLinesWiderThanTheViewEqualsTheLiteralComputation) {
-    // Lines many views wide, read only near the view: block comments, a string and a line comment
-    // that begin left of the view and end inside it or right of it. The caret goes to a line's
-    // start, its middle, its end and next to a marker; a letter, a marker, a selection replaced and
-    // a Backspace follow there, each looked at.
+    // Lines many views wide, read only near the view: block comments (one with tabs all along
+    // it), a string and a line comment that begin left of the view and end inside it or right
+    // of it. The caret goes to a line's start, its middle, its end and next to a marker; a
+    // letter, a marker, a selection replaced and a Backspace follow there, each looked at.
     struct TPlace {
         int Line;
         double At;      // the caret's column as a share of the line's length...
@@ -396,12 +396,18 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfKeysAtEitherEndAndInsideLinesWider
         "x := 1; // " + c + w,
         "'it''s' " + w + " (* " + w + " { *) " + c + " } var",
         std::string(5000, 'v'),
+        [] {   // a comment with tabs all along it
+            std::string s = "x { ";
+            for (int k = 0; k < 1500; ++k) s += "ab\t";
+            return s + " } y";
+        }(),
     };
     const TPlace places[] = {
         {0, 0, 0, "x"},           {0, 0, 3, "{"},        {0, 0.5, 0, "x"},    {0, 1, 0, "}"},
         {1, 0, 1, "*)"},          {1, 0.5, 0, "'"},      {1, 1, 0, "(*"},     {2, 0.5, 0, "x"},
         {2, 0, 2, "\r"},         {3, 0.5, 0, "}"},      {3, 1, 0, "x"},      {4, 0.5, 0, "{"},
-        {4, 1, 0, "'"},           {4, 0, 0, "x"},
+        {4, 1, 0, "'"},           {4, 0, 0, "x"},        {5, 0.5, 0, "x"},    {5, 0.5, 1, "\t"},
+        {5, 1, -3, "}"},
     };
     auto pictures = [&](bool literal) {
         auto* memo = MakeMemo(330, 20);
