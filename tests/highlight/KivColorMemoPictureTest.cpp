@@ -15,6 +15,25 @@
 
 namespace {
 
+// The memo's own fonts, and fonts whose glyphs reach into the rows above and below theirs: the
+// looks a test of moved or kept rows runs under.
+struct TFontLook {
+    const char* name;
+    std::function<void(TKivColorMemo*)> setup;
+};
+const std::vector<TFontLook>& FontLooks() {
+    static const std::vector<TFontLook> looks = {
+        {"the memo's fonts", [](TKivColorMemo*) {}},
+        {"glyphs reaching out of their rows", [](TKivColorMemo* memo) {
+             memo->KeywordFont()->SetHeight(-19);
+             memo->KommentarFont()->SetName("Arial");
+             memo->KommentarFont()->SetHeight(-17);
+             memo->KommentarFont()->SetStyle(fsItalic);
+         }},
+    };
+    return looks;
+}
+
 class KivColorMemoPictureTest : public KivColorMemoTest {
 protected:
     // The session, from a seed: every step names itself and ends with a look at the screen.
@@ -237,20 +256,7 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfLinesMovedUpOrDownEqualsTheLiteral
     // band repaint (a marker key) followed by one that scrolls. With the memo's own fonts, and with
     // glyphs reaching into the rows above and below, where the rows at the ends of the moved lines
     // show their neighbours' glyphs.
-    struct TLook {
-        const char* name;
-        std::function<void(TKivColorMemo*)> setup;
-    };
-    const TLook looks[] = {
-        {"the memo's fonts", [](TKivColorMemo*) {}},
-        {"glyphs reaching out of their rows", [](TKivColorMemo* memo) {
-             memo->KeywordFont()->SetHeight(-19);
-             memo->KommentarFont()->SetName("Arial");
-             memo->KommentarFont()->SetHeight(-17);
-             memo->KommentarFont()->SetStyle(fsItalic);
-         }},
-    };
-    for (const TLook& look : looks) {
+    for (const TFontLook& look : FontLooks()) {
         auto pictures = [&](bool literal) {
             auto* memo = MakeMemo(330, 20);
             memo->SetScrollBars(TScrollStyle::ssBoth);
@@ -522,20 +528,7 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfBandRepaintsAndOfAWindowCoveredMov
     // sideways). And the same while the memo is partly covered by a button, partly outside its
     // form, moved, hidden, drawn on from outside or under another window, and after each. With
     // the memo's fonts, and with glyphs reaching into the rows around theirs.
-    struct TLook {
-        const char* name;
-        std::function<void(TKivColorMemo*)> setup;
-    };
-    const TLook looks[] = {
-        {"the memo's fonts", [](TKivColorMemo*) {}},
-        {"glyphs reaching out of their rows", [](TKivColorMemo* memo) {
-             memo->KeywordFont()->SetHeight(-19);
-             memo->KommentarFont()->SetName("Arial");
-             memo->KommentarFont()->SetHeight(-17);
-             memo->KommentarFont()->SetStyle(fsItalic);
-         }},
-    };
-    auto pictures = [this](bool literal, const TLook& fonts) {
+    auto pictures = [this](bool literal, const TFontLook& fonts) {
         auto* memo = MakeMemo(330, 20);
         memo->SetScrollBars(TScrollStyle::ssBoth);
         memo->SetLiteralPainting(literal);
@@ -654,7 +647,7 @@ TEST_F(KivColorMemoPictureTest, EveryPictureOfBandRepaintsAndOfAWindowCoveredMov
         DispatchPendingMessages();
         return shown;
     };
-    for (const TLook& fonts : looks) {
+    for (const TFontLook& fonts : FontLooks()) {
         const auto kept = pictures(false, fonts);
         const auto literal = pictures(true, fonts);
         ASSERT_NO_FATAL_FAILURE(ExpectSameLooks(kept, literal, std::string(fonts.name) + ", "));
