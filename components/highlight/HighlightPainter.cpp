@@ -378,7 +378,7 @@ public:
                        p.Rows->ColumnAtOrAfter && p.Rows->XOfColumn;
         for (const TFontAdvances* a : Advances)
             LayoutPlaced = LayoutPlaced && std::equal(a->Width, a->Width + 256, p.Rows->Advances->begin());
-        if (LayoutPlaced && p.Checkpoints && p.LineLength && p.LinePart) PartsFrom = p.Checkpoints->Spacing();
+        if (LayoutPlaced && p.Checkpoints && p.LineOrLength && p.LinePart) PartsFrom = p.Checkpoints->Spacing();
     }
 
     // The rows drawn on: client rows [first, second); everything when not given.
@@ -402,11 +402,8 @@ public:
         TPassLine line;
         line.Number = i;
         if (PartsFrom != INT_MAX && breaks.empty()) {
-            line.Length = P.LineLength(i);
-            if (line.Length >= PartsFrom)
-                line.Parts = &P.LinePart;
-            else   // the length known, the part is what At would look up again
-                line.Whole = P.LinePart(i, 0, line.Length);
+            line.Whole = P.LineOrLength(i, PartsFrom, line.Length);
+            if (line.Length >= PartsFrom) line.Parts = &P.LinePart;
             return line;
         }
         line.Whole = P.Lines.At(i);

@@ -230,11 +230,13 @@ struct THighlightPainting {
     // at the states kept here for line i of Lines rather than at their start: the picture is the
     // same.
     TScanCheckpoints* Checkpoints = nullptr;
-    // When both are given with Checkpoints, line i's length and bytes [from, from + count) of it,
-    // a part used before the next is asked for: the lines the kept states cover that the control's
-    // columns place (THighlightRows) are then read a part at a time near the view instead of
-    // whole through Lines.At. The picture is the same.
-    std::function<int(int line)> LineLength;
+    // When both are given with Checkpoints, the lines the kept states cover that the control's
+    // columns place (THighlightRows) are read through these instead of Lines.At: LineOrLength
+    // gives line i whole, as At would, unless it is `partsFrom` bytes or longer, and its length
+    // in `length` either way; a longer line is read a part at a time near the view, LinePart
+    // giving bytes [from, from + count) of it, a part used before the next is asked for. The
+    // picture is the same.
+    std::function<std::string_view(int line, int partsFrom, int& length)> LineOrLength;
     std::function<std::string_view(int line, int from, int count)> LinePart;
 };
 

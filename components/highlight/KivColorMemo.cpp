@@ -282,8 +282,11 @@ void TKivColorMemo::PaintHighlighted(int mode) {
         // Long lines are read near the view alone: the text store's gap, at the caret, then
         // stays where it is instead of moving out of the caret's line at every paint and back at
         // the next key.
+        painting.LineOrLength = [&text](int i, int partsFrom, int& length) {
+            length = text.LineLength(i);
+            return length < partsFrom ? text.View(text.LineStart(i), length) : std::string_view();
+        };
         // A paint asks for many parts of one line in a row: its start is looked up once.
-        painting.LineLength = [&text](int i) { return text.LineLength(i); };
         painting.LinePart = [&text, line = -1, start = 0](int i, int from, int count) mutable {
             if (i != line) {
                 line = i;
