@@ -154,8 +154,6 @@ public:
     // After a whole paint through the bitmap: the window shows the whole picture now, so it
     // lives there from now on when the client area is wholly visible.
     void Painted(bool wholeClientVisible);
-    // Whether the picture lives in the window's pixels (and no bitmap is kept).
-    bool InWindow() const { return FInWindow; }
 
 private:
     THighlightBuffer FBuffer;
